@@ -1,7 +1,8 @@
-# A module is one or more folders of .cpp files built into one static library, with the tests
+# A module is one or more folders of .cpp files built into one object library, with the tests
 # of the matching folders below tests/ built into one test executable of its own, so that one
 # broken area does not hide the results of the others. Component types register themselves
-# from static initialisers, so executables link modules whole (shiftbot_link).
+# from static initialisers, so every object file must reach the executable: object libraries
+# guarantee that, and shiftbot_link adds the modules a module needs, transitively.
 #
 #   shiftbot_module(name DIRS src/dir... DEPS target...)
 function(shiftbot_module name)
@@ -12,7 +13,7 @@ function(shiftbot_module name)
     list(APPEND srcs ${found})
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} OBJECT ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
@@ -21,22 +22,31 @@ function(shiftbot_module name)
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY SHIFTBOT_MODULES ${name})
+  set_property(GLOBAL PROPERTY SHIFTBOT_DEPS_${name} ${M_DEPS})
   set_property(GLOBAL PROPERTY SHIFTBOT_DIRS_${name} ${M_DIRS})
 endfunction()
 
-# Links libraries whole, so their self-registering component types are kept. Interface
-# libraries (modules without sources yet, header-only packages) are linked normally.
-function(shiftbot_link target)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      get_target_property(kind ${lib} TYPE)
-      if(kind STREQUAL "STATIC_LIBRARY")
-        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-        continue()
-      endif()
+# Links the given modules and every module they depend on (object files are not passed on
+# through dependencies, so each executable lists the whole closure itself).
+function(shiftbot_module_closure out)
+  get_property(all GLOBAL PROPERTY SHIFTBOT_MODULES)
+  set(result)
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(m IN_LIST result OR NOT m IN_LIST all)
+      continue()
     endif()
-    target_link_libraries(${target} PRIVATE ${lib})
-  endforeach()
+    list(APPEND result ${m})
+    get_property(deps GLOBAL PROPERTY SHIFTBOT_DEPS_${m})
+    list(APPEND todo ${deps})
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(shiftbot_link target)
+  shiftbot_module_closure(mods ${ARGN})
+  target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
 # tests/<dir below src>/*.cpp of each of the module's folders -> test_<name>.

@@ -32,7 +32,8 @@ void log(std::string_view line) {
     }
     // A sink may remove itself while it runs; walk a copy of the ids.
     auto sinks = s.sinks;
-    for (auto& entry : sinks) entry.sink(line);
+    for (auto& entry : sinks)
+        entry.sink(line);
 }
 
 int addLogSink(LogSink sink) {
@@ -47,12 +48,16 @@ void removeLogSink(int id) {
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void setLogEcho(bool echo) { state().echo = echo; }
+void setLogEcho(bool echo) {
+    state().echo = echo;
+}
 
 LogCapture::LogCapture()
     : id_(addLogSink([this](std::string_view line) { lines_.emplace_back(line); })) {}
 
-LogCapture::~LogCapture() { removeLogSink(id_); }
+LogCapture::~LogCapture() {
+    removeLogSink(id_);
+}
 
 bool LogCapture::contains(std::string_view line) const {
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();

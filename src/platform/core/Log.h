@@ -28,7 +28,7 @@ void setLogEcho(bool echo);
 
 // Collects lines while alive; tests use it to check what was logged.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -39,7 +39,7 @@ public:
     int count(std::string_view line) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     int id_;
 };

@@ -1,0 +1,280 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Value.h"
+
+namespace sb {
+
+// What the loader offers a field while it reads one: object paths resolved inside the file
+// being loaded, and asset paths resolved below the content folder.
+class LoadContext {
+  public:
+    virtual ~LoadContext() = default;
+    virtual SceneObject* resolveObject(std::string_view path, std::string& error) const = 0;
+    virtual std::shared_ptr<void> loadAsset(std::type_index type, std::string_view path,
+                                            std::string& error) const = 0;
+};
+
+// Maps the objects and components of an original subtree to their copies while cloning.
+class CloneMap {
+  public:
+    void add(const Object* from, Object* to) { map_[from] = to; }
+    template <class T>
+    T* map(T* p) const {
+        if (!p) return nullptr;
+        auto it = map_.find(static_cast<const Object*>(p));
+        return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+    }
+
+  private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string expected;  // what a value must look like, for error messages
+    bool isStatic = false;
+    bool required = false;  // a reference that must resolve to something
+    std::function<Value(const Component*)> get;
+    // Returns "" on success, else what was wrong.
+    std::function<std::string(Component*, const nlohmann::json&, const LoadContext&)> load;
+    std::function<std::string(Component*, const Value&)> assign;
+    std::function<void(const Component&, Component&, const CloneMap&)> copy;  // null if static
+};
+
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+const char* argKindName(ArgKind kind);
+// Converts an operation argument to the kind the operation takes ("" or what was wrong).
+std::string convertArg(ArgKind kind, const Value& in, Value& out);
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    // The argument is converted to the operation's kind; returns "" or what was wrong.
+    std::function<std::string(Component&, const Value&)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<const TypeInfo*()> base;           // resolved lazily: registration order is free
+    std::function<Component*(SceneObject&)> create;  // null for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const TypeInfo* baseType() const { return base ? base() : nullptr; }
+    const FieldInfo* field(std::string_view name) const;  // own fields, then the bases'
+    const OpInfo* op(std::string_view name) const;
+    bool isA(const TypeInfo& other) const;
+    // Base fields first, then own fields.
+    void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
+};
+
+class TypeRegistry {
+  public:
+    static TypeRegistry& get();
+    TypeInfo& add(std::string name);
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+
+  private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
+};
+
+// Typed assets referenced by path ("audio/click.wav"). Each asset kind registers a loader.
+template <class T>
+struct Asset {
+    std::string path;
+    std::shared_ptr<T> ptr;
+    T* get() const { return ptr.get(); }
+    T* operator->() const { return ptr.get(); }
+    explicit operator bool() const { return ptr != nullptr; }
+};
+
+// A button's binding of an operation: which object, which component type, which operation,
+// and the argument it passes.
+struct OpBinding {
+    Ref<SceneObject> target;
+    std::string component;
+    std::string op;
+    Value arg;
+
+    bool empty() const { return op.empty(); }
+    // Runs the operation; false (and a log line) if the target or operation is gone.
+    bool invoke() const;
+    bool invoke(const Value& overrideArg) const;  // a slider passes its value
+};
+
+}  // namespace sb
+
+#include "platform/core/ReflectionCodecs.h"
+
+namespace sb {
+
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    TypeBuilder& field(std::string name, F T::*member, bool required = false) {
+        using C = Codec<F>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.expected = C::expected();
+        f.required = required && C::isReference;
+        f.get = [member](const Component* c) { return C::get(static_cast<const T*>(c)->*member); };
+        f.load = [member](Component* c, const nlohmann::json& j, const LoadContext& ctx) {
+            return C::load(static_cast<T*>(c)->*member, j, ctx);
+        };
+        f.assign = [member](Component* c, const Value& v) {
+            return C::assign(static_cast<T*>(c)->*member, v);
+        };
+        f.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+            C::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A reference the object cannot work without: the loader rejects a file that leaves it
+    // empty or points it at nothing.
+    template <class F>
+    TypeBuilder& required(std::string name, F T::*member) {
+        return field(std::move(name), member, true);
+    }
+
+    // A field read and written through the class's own getter and setter.
+    template <class F>
+    TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
+        using C = Codec<F>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.expected = C::expected();
+        f.get = [getter](const Component* c) {
+            return C::get((static_cast<const T*>(c)->*getter)());
+        };
+        f.load = [setter](Component* c, const nlohmann::json& j, const LoadContext& ctx) {
+            F tmp{};
+            auto err = C::load(tmp, j, ctx);
+            if (err.empty()) (static_cast<T*>(c)->*setter)(tmp);
+            return err;
+        };
+        f.assign = [setter](Component* c, const Value& v) {
+            F tmp{};
+            auto err = C::assign(tmp, v);
+            if (err.empty()) (static_cast<T*>(c)->*setter)(tmp);
+            return err;
+        };
+        f.copy = [getter, setter](const Component& from, Component& to, const CloneMap&) {
+            (static_cast<T&>(to).*setter)((static_cast<const T&>(from).*getter)());
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class F>
+    TypeBuilder& staticField(std::string name, F* variable) {
+        using C = Codec<F>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.expected = C::expected();
+        f.isStatic = true;
+        f.get = [variable](const Component*) { return C::get(*variable); };
+        f.load = [variable](Component*, const nlohmann::json& j, const LoadContext& ctx) {
+            return C::load(*variable, j, ctx);
+        };
+        f.assign = [variable](Component*, const Value& v) { return C::assign(*variable, v); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeBuilder& op(std::string name, void (T::*m)()) {
+        return addOp(std::move(name), ArgKind::None, [m](T& t, const Value&) { (t.*m)(); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(int)) {
+        return addOp(std::move(name), ArgKind::Int,
+                     [m](T& t, const Value& v) { (t.*m)(static_cast<int>(*v.as<int64_t>())); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(float)) {
+        return addOp(std::move(name), ArgKind::Float,
+                     [m](T& t, const Value& v) { (t.*m)(static_cast<float>(*v.as<double>())); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(bool)) {
+        return addOp(std::move(name), ArgKind::Bool,
+                     [m](T& t, const Value& v) { (t.*m)(*v.as<bool>()); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(std::string)) {
+        return addOp(std::move(name), ArgKind::String,
+                     [m](T& t, const Value& v) { (t.*m)(*v.as<std::string>()); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(const std::string&)) {
+        return addOp(std::move(name), ArgKind::String,
+                     [m](T& t, const Value& v) { (t.*m)(*v.as<std::string>()); });
+    }
+    TypeBuilder& op(std::string name, void (T::*m)(SceneObject*)) {
+        return addOp(std::move(name), ArgKind::Object,
+                     [m](T& t, const Value& v) { (t.*m)(*v.as<SceneObject*>()); });
+    }
+
+  private:
+    template <class Fn>
+    TypeBuilder& addOp(std::string name, ArgKind kind, Fn fn) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arg = kind;
+        o.invoke = [kind, fn](Component& c, const Value& arg) -> std::string {
+            Value converted;
+            if (std::string err = convertArg(kind, arg, converted); !err.empty()) return err;
+            fn(static_cast<T&>(c), converted);
+            return {};
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+template <class T, class Base>
+struct TypeRegistrar {
+    TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
+        static_assert(std::is_base_of_v<Base, T>);
+        TypeInfo& info = TypeRegistry::get().add(name);
+        if constexpr (!std::is_same_v<T, Base>) {
+            info.base = [] { return TypeSlot<Base>::info; };
+        }
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            info.create = [](SceneObject& o) -> Component* { return &o.add<T>(); };
+        }
+        TypeSlot<T>::info = &info;
+        TypeBuilder<T> builder(info);
+        describe(builder);
+    }
+};
+
+}  // namespace sb
+
+// Registers a component type with its fields and bound operations. Write it once, beside the
+// class, in its .cpp:
+//
+//   SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
+//       r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel);
+//       r.op("Pasue", &TimeController_QVD1::Pasue);
+//   }
+#define SB_REFLECT(T, Base)                                                                      \
+    static void sbDescribe_##T(::sb::TypeBuilder<T>& r);                                         \
+    [[maybe_unused]] static const ::sb::TypeRegistrar<T, Base> sbRegistrar_##T{#T,               \
+                                                                               &sbDescribe_##T}; \
+    static void sbDescribe_##T([[maybe_unused]] ::sb::TypeBuilder<T>& r)

@@ -1,0 +1,188 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Assert.h"
+#include "platform/core/SceneObject.h"
+
+namespace sb {
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) {
+        SB_ASSERT(false, "child index out of range on " + owner_.name());
+        return nullptr;
+    }
+    return &children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::find(std::string_view name) const {
+    for (SceneObject* c : children_) {
+        if (c->name() == name) return &c->transform();
+    }
+    return nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+    owner_.reparent(parent ? &parent->object() : nullptr, keepWorldPose);
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), &owner_) - sib.begin());
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_)
+        t = t->parent_;
+    return *t;
+}
+
+void Transform::markDirty() {
+    changed_ = true;
+    dirty_ = true;
+    for (SceneObject* c : children_)
+        c->transform().markDirty();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+void Transform::updateWorld() const {
+    if (!dirty_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorld() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+const Mat4& Transform::localToWorld() const {
+    updateWorld();
+    return world_;
+}
+
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
+
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
+
+Quat Transform::rotation() const {
+    updateWorld();
+    return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Mat4& m = localToWorld();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::setPosition(const Vec3& p) {
+    if (parent_) {
+        setLocalPosition(Vec3(parent_->worldToLocal() * Vec4(p, 1)));
+    } else {
+        setLocalPosition(p);
+    }
+}
+
+void Transform::setRotation(const Quat& q) {
+    if (parent_) {
+        setLocalRotation(glm::inverse(parent_->rotation()) * q);
+    } else {
+        setLocalRotation(q);
+    }
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void Transform::setWorldPoseFromSimulation(const Vec3& p, const Quat& q) {
+    bool was = changed_;
+    setPositionAndRotation(p, q);
+    changed_ = was;
+}
+
+void Transform::translate(const Vec3& delta, Space space) {
+    if (space == Space::Self) {
+        setPosition(position() + rotation() * delta);
+    } else {
+        setPosition(position() + delta);
+    }
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
+    Quat r = math::euler(eulerDegrees);
+    if (space == Space::Self) {
+        setLocalRotation(localRotation_ * r);
+    } else {
+        setRotation(r * rotation());
+    }
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    Quat r = math::angleAxis(degrees, axis);
+    if (space == Space::Self) {
+        setLocalRotation(localRotation_ * r);
+    } else {
+        setRotation(r * rotation());
+    }
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat r = math::angleAxis(degrees, axis);
+    Vec3 p = point + r * (position() - point);
+    setPosition(p);
+    setRotation(r * rotation());
+}
+
+void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+    Vec3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    setRotation(math::lookRotation(dir, worldUp));
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    return Vec3(localToWorld() * Vec4(p, 1));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1));
+}
+
+Vec3 Transform::inverseTransformDirection(const Vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+
+}  // namespace sb

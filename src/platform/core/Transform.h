@@ -1,0 +1,104 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace sb {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent, and the ordered
+// children. World values are derived on demand and cached until something above changes.
+class Transform {
+  public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return owner_; }
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Out of range gives null (and an assertion message in debug builds).
+    Transform* child(int index) const;
+    // Direct child by name; null if there is none.
+    Transform* find(std::string_view name) const;
+    // Reparent; with keepWorldPose the world pose is unchanged (detach keeps it too).
+    void setParent(Transform* parent, bool keepWorldPose = true);
+    void detach(bool keepWorldPose = true) { setParent(nullptr, keepWorldPose); }
+    int siblingIndex() const;
+    bool isChildOf(const Transform& ancestor) const;  // self counts
+    Transform& root();
+
+    // Local pose
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
+
+    // World pose
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(math::euler(e)); }
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const;
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+
+    // Moves along the object's own axes (Self) or the world axes (World).
+    void translate(const Vec3& delta, Space space = Space::Self);
+    // Euler degrees, applied about the object's own axes (Self) or the world axes.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void lookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
+
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const;
+
+    // Set whenever code moves this transform or one above it; the physics clears it once it
+    // has taken the new pose over (a teleport of the body).
+    bool hasChanged() const { return changed_; }
+    void clearChanged() { changed_ = false; }
+    // The physics writes simulated poses back through this, without raising hasChanged.
+    void setWorldPoseFromSimulation(const Vec3& p, const Quat& q);
+
+    const std::vector<SceneObject*>& children() const { return children_; }
+
+  private:
+    friend class SceneObject;
+    friend class World;
+    void markDirty();
+    void updateWorld() const;
+
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<SceneObject*> children_;  // owned by the SceneObject
+
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool dirty_ = true;
+    bool changed_ = true;
+};
+
+}  // namespace sb

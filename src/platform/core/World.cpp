@@ -1,0 +1,669 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+namespace sb {
+
+using CallKey = std::array<unsigned char, 16>;
+
+struct World::DelayedCall {
+    Component* owner;
+    CallKey key;
+    std::function<void()> fn;
+    double due;
+    float period;   // < 0: once
+    int64_t frame;  // scheduled in this frame: runs from the next one on
+    bool cancelled = false;
+};
+
+struct World::SequenceRecord {
+    Sequence::Handle handle;
+    Component* owner;
+    WaitKind kind = WaitKind::NextFrame;
+    double due = 0;
+    int64_t frame = 0;
+    bool cancelled = false;
+    bool running = false;
+};
+
+namespace {
+// Waits that end within this much of the due time count as due: frame times summed in
+// floating point land a hair on either side of round numbers.
+constexpr double kDueEpsilon = 1e-6;
+
+enum ListIndex { kFrameList = 0, kAfterFrameList = 1, kPhysicsList = 2 };
+constexpr uint8_t kListBits[3] = {kFrameCallback, kAfterFrameCallback, kPhysicsCallback};
+}  // namespace
+
+World::World(uint64_t seed) : random_(seed), kept_(std::make_unique<Scene>(*this, "Kept", -1)) {
+    kept_->running_ = true;
+}
+
+World::~World() {
+    // Tear down without callbacks into half-destroyed systems: components first, then systems.
+    for (auto& rec : sequences_) {
+        if (rec->handle) rec->handle.destroy();
+    }
+    sequences_.clear();
+    calls_.clear();
+    for (auto& o : objects_)
+        o->destroyed_ = true;
+    objects_.clear();
+    systems_.clear();
+}
+
+void World::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        SB_ASSERT(false, "time scale must be finite and not negative");
+        scale = 0;
+    }
+    time_.timeScale = scale;
+}
+
+void World::frame(float dt) {
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    float unscaled = std::min(dt, Time::kMaxFrameTime);
+
+    // The time scale is applied here and nowhere else.
+    time_.frameCount++;
+    time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += unscaled;
+    time_.realTime = realClock_ ? realClock_() : time_.realTime + unscaled;
+    time_.deltaTime = unscaled * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    for (auto& s : systems_)
+        s->onFrameBegin(*this);
+    runPendingStarts();
+
+    accumulator_ += time_.deltaTime;
+    int steps = 0;
+    const float frameDelta = time_.deltaTime;
+    while (accumulator_ + kDueEpsilon >= time_.fixedDeltaTime &&
+           steps < Time::kMaxPhysicsStepsPerFrame) {
+        accumulator_ -= time_.fixedDeltaTime;
+        ++steps;
+        time_.inPhysicsStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        runPass(kPhysicsList, &Component::onPhysicsStep);
+        for (auto& s : systems_)
+            s->onSimulate(*this, time_.fixedDeltaTime);
+        time_.inPhysicsStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    // A slow frame drops the physics time it could not catch up on, rather than spiralling.
+    if (steps == Time::kMaxPhysicsStepsPerFrame || accumulator_ < 0) accumulator_ = 0;
+
+    runPendingStarts();
+    runPass(kFrameList, &Component::onFrame);
+    runTimers();
+    runPass(kAfterFrameList, &Component::onAfterFrame);
+
+    flushDestroyQueue();
+    if (holes_ > 64 || (holes_ > 0 && holes_ * 4 > static_cast<int>(lists_[0].size())))
+        compactLists();
+    // End-of-frame actions may queue more (a scene switch that loads another).
+    auto actions = std::move(endOfFrame_);
+    endOfFrame_.clear();
+    for (auto& a : actions)
+        a();
+    flushDestroyQueue();
+    for (auto& s : systems_)
+        s->onFrameEnd(*this);
+    for (auto& s : systems_)
+        s->onRender(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void World::activateComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        invokeGuarded(c, &Component::onCreate);
+        if (c.destroyed_ || !c.object_->activeInTree()) return;
+    }
+    if (c.isEnabled() && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        listAdd(c);
+        if (!c.started_) pendingStart_.push_back(&c);
+        invokeGuarded(c, &Component::onEnable);
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    listRemove(c);
+    invokeGuarded(c, &Component::onDisable);
+}
+
+void World::listAdd(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if ((c.callbacks_ & kListBits[i]) && c.slots_[i] < 0) {
+            c.slots_[i] = static_cast<int>(lists_[i].size());
+            lists_[i].push_back(&c);
+        }
+    }
+}
+
+void World::listRemove(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if (c.slots_[i] >= 0) {
+            lists_[i][static_cast<size_t>(c.slots_[i])] = nullptr;
+            c.slots_[i] = -1;
+            ++holes_;
+        }
+    }
+}
+
+void World::compactLists() {
+    for (int i = 0; i < 3; ++i) {
+        auto& list = lists_[i];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (Component* c = list[r]) {
+                c->slots_[i] = static_cast<int>(w);
+                list[w++] = c;
+            }
+        }
+        list.resize(w);
+    }
+    holes_ = 0;
+}
+
+int World::behaviourCount() const {
+    int n = 0;
+    for (Component* c : lists_[kFrameList])
+        n += c != nullptr;
+    return n;
+}
+
+void World::invokeGuarded(Component& c, void (Component::*fn)()) {
+    // One component's fault must not stop the others: log it and carry on, as the game did.
+    try {
+        (c.*fn)();
+    } catch (const std::exception& e) {
+        logf("error in {}: {}", c.describe(), e.what());
+    }
+}
+
+void World::runPendingStarts() {
+    if (pendingStart_.empty()) return;
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (Component* c : pending) {
+        // Pointers stay valid within a frame: objects are freed only at its end.
+        if (c->started_ || c->destroyed_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+        c->started_ = true;
+        invokeGuarded(*c, &Component::onStart);
+    }
+}
+
+void World::runPass(int list, void (Component::*fn)()) {
+    auto& l = lists_[list];
+    const size_t n = l.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = l[i];
+        if (!c || !c->started_ || c->destroyed_) continue;
+        try {
+            (c->*fn)();
+        } catch (const std::exception& e) {
+            logf("error in {}: {}", c->describe(), e.what());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls and timed sequences
+
+void World::scheduleCall(Component& owner, CallKey key, std::function<void()> fn, float delay,
+                         float period) {
+    if (!std::isfinite(delay) || delay < 0) {
+        SB_ASSERT(false, "negative or non-finite delay on " + owner.describe());
+        delay = 0;
+    }
+    if (period >= 0 && (!std::isfinite(period) || period < 1e-4f)) {
+        SB_ASSERT(false, "repeat period too small on " + owner.describe());
+        period = 1e-4f;
+    }
+    calls_.push_back(std::make_unique<DelayedCall>(
+        DelayedCall{&owner, key, std::move(fn), time_.time + delay, period, time_.frameCount}));
+}
+
+void World::cancelCalls(Component& owner, const CallKey* key) {
+    for (auto& c : calls_) {
+        if (c->owner == &owner && (!key || c->key == *key)) c->cancelled = true;
+    }
+}
+
+bool World::hasCall(const Component& owner, const CallKey& key) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const auto& c) {
+        return c->owner == &owner && !c->cancelled && c->key == key;
+    });
+}
+
+void World::startSequence(Component& owner, Sequence seq) {
+    Sequence::Handle h = seq.release();
+    if (!h) return;
+    if (owner.destroyed_ || !owner.object_->activeInTree()) {
+        SB_ASSERT(false, "sequence started on inactive " + owner.describe());
+        h.destroy();
+        return;
+    }
+    auto rec = std::make_unique<SequenceRecord>();
+    rec->handle = h;
+    rec->owner = &owner;
+    h.promise().world = this;
+    SequenceRecord& r = *rec;
+    sequences_.push_back(std::move(rec));
+    h.promise().record = static_cast<int>(sequences_.size() - 1);
+    resumeSequence(r);
+}
+
+void World::resumeSequence(SequenceRecord& rec) {
+    rec.running = true;
+    rec.handle.resume();
+    rec.running = false;
+    if (rec.handle.done()) {
+        rec.handle.destroy();
+        rec.handle = {};
+        rec.cancelled = true;
+    }
+}
+
+void World::stopSequences(Component& owner) {
+    for (auto& rec : sequences_) {
+        if (rec->owner == &owner) rec->cancelled = true;
+    }
+}
+
+void Wait::await_suspend(Sequence::Handle h) const {
+    auto& p = h.promise();
+    World& w = *p.world;
+    // Records may have moved; find ours by handle (the index is a hint).
+    World::SequenceRecord* rec = nullptr;
+    if (p.record >= 0 && static_cast<size_t>(p.record) < w.sequences_.size() &&
+        w.sequences_[static_cast<size_t>(p.record)]->handle == h) {
+        rec = w.sequences_[static_cast<size_t>(p.record)].get();
+    } else {
+        for (size_t i = 0; i < w.sequences_.size(); ++i) {
+            if (w.sequences_[i]->handle == h) {
+                rec = w.sequences_[i].get();
+                p.record = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (!rec) return;
+    float s = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
+    rec->kind = kind;
+    rec->frame = w.time_.frameCount;
+    rec->due = kind == WaitKind::Real ? w.time_.realTime + s : w.time_.time + s;
+}
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        logf("error in sequence: {}", e.what());
+    } catch (...) {
+        log("error in sequence");
+    }
+}
+
+void World::runTimers() {
+    // Delayed destroys first, so a call due in the same frame already sees the object going.
+    for (auto& d : delayedDestroys_) {
+        if (d.object && time_.time + kDueEpsilon >= d.due) {
+            markDestroyed(*d.object);
+            d.object.reset();
+        }
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+
+    const size_t nCalls = calls_.size();
+    for (size_t i = 0; i < nCalls; ++i) {
+        DelayedCall& c = *calls_[i];
+        if (c.cancelled || c.frame >= time_.frameCount || c.owner->destroyed_) continue;
+        if (time_.time + kDueEpsilon < c.due) continue;
+        if (c.period >= 0) {
+            c.due += c.period;
+        } else {
+            c.cancelled = true;
+        }
+        auto fn = c.fn;  // the call may schedule more and grow calls_
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logf("error in delayed call of {}: {}", c.owner->describe(), e.what());
+        }
+    }
+    std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
+
+    const size_t nSeq = sequences_.size();
+    for (size_t i = 0; i < nSeq; ++i) {
+        SequenceRecord& r = *sequences_[i];
+        if (r.cancelled || r.frame >= time_.frameCount) continue;
+        bool due =
+            r.kind == WaitKind::NextFrame ||
+            (r.kind == WaitKind::Scaled ? time_.time : time_.realTime) + kDueEpsilon >= r.due;
+        if (due) resumeSequence(r);
+    }
+    for (auto& r : sequences_) {
+        if (r->cancelled && !r->running && r->handle) {
+            r->handle.destroy();
+            r->handle = {};
+        }
+    }
+    std::erase_if(sequences_, [](const auto& r) { return !r->handle; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and objects
+
+Scene& World::createScene(std::string name, int buildIndex) {
+    scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex));
+    if (!activeScene_) activeScene_ = scenes_.back().get();
+    return *scenes_.back();
+}
+
+void World::startScene(Scene& scene) {
+    if (scene.running_) return;
+    scene.running_ = true;
+    auto roots = scene.roots_;
+    for (SceneObject* r : roots)
+        r->refreshActiveInTree();
+}
+
+void World::unloadScene(Scene& scene) {
+    if (&scene == kept_.get()) return;
+    scene.unloading_ = true;
+    auto roots = scene.roots_;
+    for (SceneObject* r : roots)
+        markDestroyed(*r);
+    flushDestroyQueue();
+    if (activeScene_ == &scene) activeScene_ = nullptr;
+    std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
+    if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.back().get();
+}
+
+std::vector<Scene*> World::scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        out.push_back(s.get());
+    out.push_back(kept_.get());
+    return out;
+}
+
+void World::keepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object.transform().root().object();
+    if (root->scene_ == kept_.get()) return;
+    if (root->scene_) std::erase(root->scene_->roots_, root);
+    root->setScene(kept_.get());
+    kept_->roots_.push_back(root);
+    root->refreshActiveInTree();
+}
+
+SceneObject& World::createObject(std::string name, Transform* parent) {
+    if (parent) return createObjectIn(*parent->object().scene_, std::move(name), parent);
+    if (!activeScene_) createScene("Untitled", -1);
+    return createObjectIn(*activeScene_, std::move(name), nullptr);
+}
+
+SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *obj;
+    o.poolIndex_ = objects_.size();
+    objects_.push_back(std::move(obj));
+    if (parent) {
+        o.scene_ = parent->object().scene_;
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o);
+    } else {
+        o.scene_ = &scene;
+        scene.roots_.push_back(&o);
+    }
+    o.refreshActiveInTree();
+    return o;
+}
+
+void World::destroy(SceneObject& object, float delay) {
+    if (!std::isfinite(delay) || delay < 0) {
+        SB_ASSERT(false, "negative destroy delay on " + object.describe());
+        delay = 0;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<SceneObject>(&object), time_.time + delay});
+    } else {
+        markDestroyed(object);
+    }
+}
+
+void World::destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    componentDestroyQueue_.push_back(Ref<Component>(&component));
+}
+
+void World::markDestroyed(SceneObject& o) {
+    if (o.destroyed_) return;
+    destroyQueue_.push_back(Ref<SceneObject>(&o));
+    // Mark the whole subtree so every pass skips it for the rest of the frame.
+    std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
+        x.destroyed_ = true;
+        for (auto& c : x.components_)
+            c->destroyed_ = true;
+        for (SceneObject* ch : x.transform_.children())
+            mark(*ch);
+    };
+    mark(o);
+}
+
+void World::flushDestroyQueue() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : comps) {
+            if (Component* c = ref.get()) destroyComponentNow(*c);
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objs) {
+            if (SceneObject* o = ref.get()) destroyNow(*o);
+        }
+    }
+}
+
+void World::forgetComponent(Component& c) {
+    listRemove(c);
+    for (auto& call : calls_) {
+        if (call->owner == &c) call->cancelled = true;
+    }
+    for (auto& rec : sequences_) {
+        if (rec->owner == &c && rec->handle) {
+            rec->cancelled = true;
+            if (!rec->running) {
+                rec->handle.destroy();
+                rec->handle = {};
+            }
+        }
+    }
+    std::erase_if(sequences_, [](const auto& r) { return !r->handle; });
+    std::erase_if(calls_, [&](const auto& call) { return call->owner == &c; });
+    std::erase(pendingStart_, &c);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        invokeGuarded(c, &Component::onDisable);
+    }
+    if (c.created_) invokeGuarded(c, &Component::onDestroy);
+    forgetComponent(c);
+    auto& comps = c.object_->components_;
+    std::erase_if(comps, [&](const auto& p) { return p.get() == &c; });
+}
+
+void World::destroyNow(SceneObject& o) {
+    // Callbacks first, over the whole subtree, while every object is still in place.
+    std::function<void(SceneObject&)> callbacks = [&](SceneObject& x) {
+        for (auto& c : x.components_) {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                invokeGuarded(*c, &Component::onDisable);
+            }
+        }
+        for (auto& c : x.components_) {
+            if (c->created_) invokeGuarded(*c, &Component::onDestroy);
+            forgetComponent(*c);
+        }
+        auto children = x.transform_.children();
+        for (SceneObject* ch : children)
+            callbacks(*ch);
+    };
+    callbacks(o);
+
+    if (Transform* parent = o.transform_.parent()) {
+        std::erase(parent->children_, &o);
+    } else if (o.scene_) {
+        std::erase(o.scene_->roots_, &o);
+    }
+    // Free bottom-up: swap-and-pop in the pool.
+    std::function<void(SceneObject&)> free = [&](SceneObject& x) {
+        auto children = x.transform_.children();
+        for (SceneObject* ch : children)
+            free(*ch);
+        x.transform_.children_.clear();
+        size_t idx = x.poolIndex_;
+        if (idx != objects_.size() - 1) {
+            std::swap(objects_[idx], objects_.back());
+            objects_[idx]->poolIndex_ = idx;
+        }
+        objects_.pop_back();
+    };
+    free(o);
+}
+
+void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& pairs) {
+    map.add(&from, &to);
+    to.tag_ = from.tag_;
+    to.layer_ = from.layer_;
+    to.transform_.setLocalPosition(from.transform_.localPosition());
+    to.transform_.setLocalRotation(from.transform_.localRotation());
+    to.transform_.setLocalScale(from.transform_.localScale());
+    for (auto& c : from.components_) {
+        if (c->destroyed_) continue;
+        if (!c->type_ || !c->type_->create) {
+            SB_ASSERT(false, "cannot copy unregistered " + c->describe());
+            continue;
+        }
+        Component* copy = to.addByType(*c->type_);
+        map.add(c.get(), copy);
+        pairs.emplace_back(c.get(), copy);
+    }
+    for (SceneObject* child : from.transform_.children()) {
+        if (child->destroyed_) continue;
+        SceneObject& cc = createObjectIn(*to.scene_, child->name_, &to.transform_);
+        cc.activeSelf_ = child->activeSelf_;
+        cloneInto(*child, cc, map, pairs);
+    }
+}
+
+SceneObject& World::instantiate(const SceneObject& original, Transform* parent) {
+    return instantiate(original, original.transform_.position(), original.transform_.rotation(),
+                       parent);
+}
+
+SceneObject& World::instantiate(const SceneObject& original, const Vec3& position,
+                                const Quat& rotation, Transform* parent) {
+    Scene* scene = parent ? parent->object().scene_ : activeScene_;
+    if (!scene) scene = &createScene("Untitled", -1);
+    SceneObject& root = createObjectIn(*scene, original.name_, parent);
+    // Built inactive, so that no callback sees a half-copied object.
+    root.activeSelf_ = false;
+    root.refreshActiveInTree();
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    cloneInto(original, root, map, pairs);
+    for (auto& [from, to] : pairs) {
+        if (auto* b = dynamic_cast<const Behaviour*>(from)) {
+            static_cast<Behaviour*>(to)->setEnabled(b->enabled());
+        }
+        from->type_->forEachField([&](const FieldInfo& f) {
+            if (f.copy) f.copy(*from, *to, map);
+        });
+    }
+    root.transform_.setPosition(position);
+    root.transform_.setRotation(rotation);
+    root.setActive(original.activeSelf_);
+    return root;
+}
+
+void World::forEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive) const {
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.destroyed_) return true;
+        if (!includeInactive && !o.activeInTree()) return true;
+        if (!fn(o)) return false;
+        for (SceneObject* c : o.transform_.children()) {
+            if (!walk(*c)) return false;
+        }
+        return true;
+    };
+    for (Scene* s : scenes()) {
+        for (SceneObject* r : s->roots_) {
+            if (!walk(*r)) return;
+        }
+    }
+}
+
+SceneObject* World::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        for (Scene* s : scenes()) {
+            SceneObject* o = s->findPath(nameOrPath);
+            if (o && o->activeInTree() && !o->destroyed_) return o;
+        }
+        return nullptr;
+    }
+    SceneObject* found = nullptr;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (o.name() != nameOrPath) return true;
+            found = &o;
+            return false;
+        },
+        false);
+    return found;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (o.tag() != tag) return true;
+            found = &o;
+            return false;
+        },
+        false);
+    return found;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (o.tag() == tag) out.push_back(&o);
+            return true;
+        },
+        false);
+    return out;
+}
+
+}  // namespace sb

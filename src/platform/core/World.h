@@ -1,0 +1,219 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Time.h"
+#include "platform/math/Random.h"
+
+namespace sb {
+
+// A service that takes part in the frame: input, physics, audio, rendering, the scene manager.
+// The World calls it at fixed points of the frame; see World::frame.
+class CloneMap;
+
+class WorldSystem {
+  public:
+    virtual ~WorldSystem() = default;
+    virtual void onFrameBegin(World&) {}                // 1: input snapshot, UI events
+    virtual void onSimulate(World&, float /*step*/) {}  // 3: the physics step and its events
+    virtual void onFrameEnd(World&) {}                  // 7: after the destroy queue
+    virtual void onRender(World&) {}                    // 8
+};
+
+// Owns the scenes and their objects and runs the frame. One frame:
+//   1. systems' onFrameBegin (input, UI events)
+//   2. pending onStart
+//   3. physics steps while a step of scaled time is due: onPhysicsStep of all, then the
+//      systems' onSimulate (the step itself, contacts, triggers)
+//   4. pending onStart (objects made in step 3), onFrame of all
+//   5. delayed calls and timed sequences that are due
+//   6. onAfterFrame of all
+//   7. destroy queue, end-of-frame actions (scene switches), systems' onFrameEnd
+//   8. systems' onRender
+// Each pass walks the list as it was when the pass began: what is created during a pass
+// joins the next one; what is destroyed during a pass is skipped.
+class World {
+  public:
+    explicit World(uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void frame(float dt);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale);  // takes effect on the next frame
+    float timeScale() const { return time_.timeScale; }
+    // Windowed runs read the wall clock for real time; headless runs sum frame times.
+    void setRealClock(std::function<double()> clock) { realClock_ = std::move(clock); }
+    Random& random() { return random_; }
+
+    // Scenes
+    Scene& createScene(std::string name, int buildIndex = -1);  // built, not running yet
+    void startScene(Scene& scene);   // onCreate/onEnable of all its objects, in file order
+    void unloadScene(Scene& scene);  // destroys its objects now
+    Scene* activeScene() const { return activeScene_; }
+    void setActiveScene(Scene* scene) { activeScene_ = scene; }
+    Scene& keptScene() { return *kept_; }
+    std::vector<Scene*> scenes() const;  // loaded scenes in load order, kept objects last
+    void keepAcrossLoads(SceneObject& object);
+
+    // Objects
+    SceneObject& createObject(std::string name, Transform* parent = nullptr);
+    SceneObject& createObjectIn(Scene& scene, std::string name, Transform* parent = nullptr);
+    // Removes the object (and everything below it) at the end of the frame, or after
+    // `delay` seconds of scaled time. References to it read null from then on.
+    void destroy(SceneObject& object, float delay = 0.0f);
+    void destroy(Component& component);
+    // A copy of `original` and everything below it, with references inside the copy pointing
+    // into the copy. Placed at the given pose, under `parent` (or as a root of the active scene).
+    SceneObject& instantiate(const SceneObject& original, const Vec3& position,
+                             const Quat& rotation, Transform* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+
+    // Lookup among objects active in the tree, in load order. find() also takes "A/B/C".
+    SceneObject* find(std::string_view nameOrPath) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const;
+    // Depth-first over every scene's objects; stop by returning false.
+    void forEachObject(const std::function<bool(SceneObject&)>& fn,
+                       bool includeInactive = true) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // Systems
+    template <class S, class... Args>
+    S& addSystem(Args&&... args);
+    template <class S>
+    S* system() const;
+
+    // Runs once at step 7 of this frame, after the destroy queue.
+    void atEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+    int behaviourCount() const;  // components taking part in onFrame
+
+  private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+    friend struct Wait;
+    friend struct Sequence::promise_type;
+
+    struct DelayedCall;
+    struct SequenceRecord;
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+
+    // Lifecycle, called from SceneObject/Behaviour
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void listAdd(Component& c);
+    void listRemove(Component& c);
+    void compactLists();
+    void markDestroyed(SceneObject& o);
+    void flushDestroyQueue();
+    void destroyNow(SceneObject& o);
+    void destroyComponentNow(Component& c);
+    void forgetComponent(Component& c);  // its calls, sequences and list slots
+
+    void runPendingStarts();
+    void runPass(int list, void (Component::*fn)());
+    void runTimers();
+    void invokeGuarded(Component& c, void (Component::*fn)());
+
+    // Delayed calls and sequences
+    void scheduleCall(Component& owner, std::array<unsigned char, 16> key, std::function<void()> fn,
+                      float delay, float period);
+    void cancelCalls(Component& owner, const std::array<unsigned char, 16>* key);
+    bool hasCall(const Component& owner, const std::array<unsigned char, 16>& key) const;
+    void startSequence(Component& owner, Sequence seq);
+    void stopSequences(Component& owner);
+    void resumeSequence(SequenceRecord& rec);
+    void cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
+                   std::vector<std::pair<const Component*, Component*>>& pairs);
+
+    Time time_;
+    double accumulator_ = 0;
+    std::function<double()> realClock_;
+    Random random_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> kept_;
+    Scene* activeScene_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+
+    std::vector<Component*> lists_[3];  // onFrame, onAfterFrame, onPhysicsStep
+    int holes_ = 0;
+    std::vector<Component*> pendingStart_;
+
+    std::vector<std::unique_ptr<DelayedCall>> calls_;
+    std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<std::function<void()>> endOfFrame_;
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+};
+
+template <class T>
+T* World::findComponent(bool includeInactive) const {
+    T* found = nullptr;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (T* t = o.component<T>()) {
+                found = t;
+                return false;
+            }
+            return true;
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::findComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    forEachObject(
+        [&](SceneObject& o) {
+            for (T* t : o.components<T>())
+                out.push_back(t);
+            return true;
+        },
+        includeInactive);
+    return out;
+}
+
+template <class S, class... Args>
+S& World::addSystem(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    systemIndex_[typeid(S)] = s.get();
+    systems_.push_back(std::move(s));
+    return ref;
+}
+
+template <class S>
+S* World::system() const {
+    auto it = systemIndex_.find(typeid(S));
+    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+}  // namespace sb
