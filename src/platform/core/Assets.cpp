@@ -1,0 +1,80 @@
+#include "platform/core/Assets.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace sb {
+namespace {
+
+struct AssetState {
+    std::unordered_map<std::type_index, Assets::Loader> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::filesystem::path root = "content";
+};
+
+AssetState& state() {
+    static AssetState s;
+    return s;
+}
+
+}  // namespace
+
+void Assets::registerLoader(std::type_index type, Loader loader) {
+    state().loaders[type] = std::move(loader);
+}
+
+void Assets::setContentRoot(std::filesystem::path root) {
+    state().root = std::move(root);
+    state().cache.clear();
+}
+
+const std::filesystem::path& Assets::contentRoot() {
+    return state().root;
+}
+
+void Assets::clearCache() {
+    state().cache.clear();
+}
+
+std::filesystem::path Assets::resolve(std::string_view path, std::string& error) {
+    std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute() || p.has_root_name()) {
+        error = "asset path must be relative to the content folder: " + std::string(path);
+        return {};
+    }
+    for (const auto& part : p) {
+        if (part == "..") {
+            error = "asset path must stay inside the content folder: " + std::string(path);
+            return {};
+        }
+    }
+    return state().root / p;
+}
+
+std::shared_ptr<void> Assets::load(std::type_index type, std::string_view path,
+                                   std::string& error) {
+    auto& s = state();
+    auto key = std::make_pair(type, std::string(path));
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end()) {
+        error = "no loader for the asset kind of " + std::string(path);
+        return nullptr;
+    }
+    std::filesystem::path file = resolve(path, error);
+    if (file.empty()) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "asset not found: " + std::string(path);
+        return nullptr;
+    }
+    auto asset = loader->second(file, error);
+    if (!asset) {
+        if (error.empty()) error = "could not load asset " + std::string(path);
+        return nullptr;
+    }
+    s.cache[key] = asset;
+    return asset;
+}
+
+}  // namespace sb

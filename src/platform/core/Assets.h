@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace sb {
+
+// Files below the content folder, loaded once and shared: sprites, clips, prefabs. Each asset
+// kind registers a loader for its C++ type. Paths are relative to the content root; absolute
+// paths and paths that climb out of it ("..") are refused.
+class Assets {
+  public:
+    using Loader =
+        std::function<std::shared_ptr<void>(const std::filesystem::path& file, std::string& error)>;
+
+    static void registerLoader(std::type_index type, Loader loader);
+    template <class T>
+    static void registerLoader(
+        std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string&)> loader) {
+        registerLoader(typeid(T), [loader](const std::filesystem::path& f, std::string& e) {
+            return std::static_pointer_cast<void>(loader(f, e));
+        });
+    }
+
+    static std::shared_ptr<void> load(std::type_index type, std::string_view path,
+                                      std::string& error);
+    template <class T>
+    static std::shared_ptr<T> load(std::string_view path, std::string& error) {
+        return std::static_pointer_cast<T>(load(typeid(T), path, error));
+    }
+
+    static void setContentRoot(std::filesystem::path root);
+    static const std::filesystem::path& contentRoot();
+    // The file a relative content path names, or empty (with `error`) if it is not a safe one.
+    static std::filesystem::path resolve(std::string_view path, std::string& error);
+    static void clearCache();
+};
+
+}  // namespace sb
+
+// Registers a loader from a static initialiser in the asset type's .cpp:
+//   SB_ASSET_LOADER(Sprite, [](const std::filesystem::path& f, std::string& err) { ... });
+#define SB_ASSET_LOADER(T, fn)                             \
+    [[maybe_unused]] static const bool sbAssetLoader_##T = \
+        (::sb::Assets::registerLoader<T>(fn), true)
