@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "PlainCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -18,19 +19,10 @@ struct Counter : sb::Behaviour {
     void onFrame() override { benchmark::DoNotOptimize(++ticks); }
 };
 
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void tick() = 0;
-};
-struct PlainCounter : PlainBase {
-    int ticks = 0;
-    void tick() override { benchmark::DoNotOptimize(++ticks); }
-};
-
 void BM_VirtualCallLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> items;
+    std::vector<std::unique_ptr<bench::PlainBase>> items;
     for (int i = 0; i < kBehaviours; ++i)
-        items.push_back(std::make_unique<PlainCounter>());
+        items.push_back(bench::makePlainCounter());
     for (auto _ : state) {
         for (auto& it : items)
             it->tick();

@@ -9,6 +9,17 @@ namespace sb {
 
 Component::~Component() = default;
 
+void ComponentDelete::operator()(Component* c) const noexcept {
+    SmallObjectArena* arena = c->arena_;
+    uint32_t size = c->allocSize_;
+    c->~Component();
+    if (arena) {
+        arena->deallocate(c, size);
+    } else {
+        ::operator delete(c);
+    }
+}
+
 Transform& Component::transform() const {
     return object_->transform();
 }

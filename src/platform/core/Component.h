@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -14,6 +15,7 @@
 namespace sb {
 
 class SceneObject;
+class SmallObjectArena;
 class Transform;
 class World;
 struct TypeInfo;
@@ -79,6 +81,7 @@ class Component : public Object {
   private:
     friend class SceneObject;
     friend class World;
+    friend struct ComponentDelete;
 
     using CallKey = std::array<unsigned char, 16>;
     template <class T>
@@ -94,6 +97,8 @@ class Component : public Object {
 
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    SmallObjectArena* arena_ = nullptr;  // where its memory came from (null: the heap)
+    uint32_t allocSize_ = 0;
     uint8_t callbacks_ = 0;
     bool created_ = false;
     bool started_ = false;
@@ -101,6 +106,12 @@ class Component : public Object {
     bool destroyed_ = false;      // destruction requested; skipped by every pass
     int slots_[3] = {-1, -1, -1};
 };
+
+// Destroys a component and gives its memory back to where it came from.
+struct ComponentDelete {
+    void operator()(Component* c) const noexcept;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 // A component with its own enabled switch.
 class Behaviour : public Component {

@@ -30,8 +30,11 @@ Component* SceneObject::addByType(const TypeInfo& type) {
     return type.create(*this);
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> c, const TypeInfo* type,
-                               uint8_t callbacks) {
+SmallObjectArena& SceneObject::arena() const {
+    return world_.arena_;
+}
+
+Component& SceneObject::attach(ComponentPtr c, const TypeInfo* type, uint8_t callbacks) {
     Component& ref = *c;
     ref.object_ = this;
     ref.type_ = type;

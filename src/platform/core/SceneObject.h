@@ -7,6 +7,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Component.h"
+#include "platform/core/SmallObjectArena.h"
 #include "platform/core/Transform.h"
 
 namespace sb {
@@ -60,7 +61,7 @@ class SceneObject : public Object {
     template <class T>
     T* componentAbove() const;  // self, then ancestors
 
-    const std::vector<std::unique_ptr<Component>>& allComponents() const { return components_; }
+    const std::vector<ComponentPtr>& allComponents() const { return components_; }
     // Builds a component of a registered type (the loader's path). Null if unknown/abstract.
     Component* addByType(const TypeInfo& type);
 
@@ -69,7 +70,8 @@ class SceneObject : public Object {
     friend class World;
     friend class Scene;
 
-    Component& attach(std::unique_ptr<Component> c, const TypeInfo* type, uint8_t callbacks);
+    Component& attach(ComponentPtr c, const TypeInfo* type, uint8_t callbacks);
+    SmallObjectArena& arena() const;
     void reparent(SceneObject* parent, bool keepWorldPose);
     void refreshActiveInTree();
     void setScene(Scene* scene);
@@ -84,16 +86,26 @@ class SceneObject : public Object {
     bool destroyed_ = false;
     size_t poolIndex_ = 0;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
 };
 
 template <class T, class... Args>
 T& SceneObject::add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *c;
-    attach(std::move(c), staticTypeInfo<T>(), callbackBitsOf<T>());
-    return ref;
+    static_assert(alignof(T) <= 16);
+    SmallObjectArena& a = arena();
+    void* mem = a.allocate(sizeof(T));
+    T* c;
+    try {
+        c = new (mem) T(std::forward<Args>(args)...);
+    } catch (...) {
+        a.deallocate(mem, sizeof(T));
+        throw;
+    }
+    c->arena_ = &a;
+    c->allocSize_ = sizeof(T);
+    attach(ComponentPtr(c), staticTypeInfo<T>(), callbackBitsOf<T>());
+    return *c;
 }
 
 template <class T>

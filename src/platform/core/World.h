@@ -148,6 +148,8 @@ class World {
     void cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
                    std::vector<std::pair<const Component*, Component*>>& pairs);
 
+    // Declared first so it outlives every component it holds.
+    SmallObjectArena arena_;
     Time time_;
     double accumulator_ = 0;
     std::function<double()> realClock_;
