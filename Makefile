@@ -1,9 +1,9 @@
-# Front door for newcomers: every target installs what it needs first.
+# Shortcuts; scripts/play.sh and scripts/test.sh are the front door (they install what they need).
 PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench check-content format asan clean
+.PHONY: deps build run test bench format asan clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,12 +12,11 @@ build:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: deps build
-	$(BUILD)/shiftbot
+run:
+	bash scripts/play.sh
 
-test: deps build
-	$(BUILD)/shiftbot --check-content
-	ctest --preset $(PRESET) -j $(JOBS)
+test:
+	PRESET=$(PRESET) bash scripts/test.sh
 
 bench: build
 	$(BUILD)/bench/shiftbot_bench
@@ -26,8 +25,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 asan:
-	$(MAKE) build PRESET=asan
-	ctest --preset asan -j $(JOBS)
+	PRESET=asan bash scripts/test.sh
 
 clean:
 	rm -rf build

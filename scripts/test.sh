@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the content check, unit tests and end-to-end scripts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+preset=${PRESET:-default}
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+"build/$preset/shiftbot" --check-content
+ctest --preset "$preset" -j "$(nproc)"
