@@ -182,6 +182,7 @@ TEST(Lifecycle, DestroyedObjectIsGoneAtTheEndOfItsFrameAndReferencesReadNull) {
     ev.clear();
     tw->destroy(o);
     EXPECT_TRUE(ref) << "still there until the end of the frame";
+    EXPECT_EQ(o.component<Recorder>(), nullptr) << "but no longer hands out its components";
     tw.frame();
     EXPECT_EQ(countOf(ev, "d:frame"), 0) << "skipped for the rest of its frame";
     EXPECT_EQ(countOf(ev, "d:disable"), 1);
