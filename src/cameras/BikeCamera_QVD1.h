@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
+
+namespace sb {
+class Text;
+class Image;
+class RigidBody;
+}  // namespace sb
+
+// The motorbike dashboard's widgets.
+struct BikeUIClass {
+    sb::Ref<sb::Image> tachometerNeedle;
+    sb::Ref<sb::Image> barShiftGUI;
+    sb::Ref<sb::Text> speedText;
+    sb::Ref<sb::Text> GearText;
+};
+
+// Motorbike camera on the main camera: follows the bike (or shows one of the bike's fixed
+// views), widens the view with speed, fills the dashboard and passes on-screen riding
+// controls to the bike's controller.
+class BikeCamera_QVD1 : public sb::Behaviour {
+  public:
+    sb::Ref<sb::SceneObject> target;
+    sb::Ref<sb::SceneObject> BikerMan;
+    float smooth = 0.3f;
+    float distance = 5;
+    float height = 1;
+    float Angle = 20;
+    std::vector<sb::Ref<sb::SceneObject>> cameraSwitchView;
+    BikeUIClass BikeUI;
+    uint32_t lineOfSightMask = 0;
+    float yVelocity = 0;
+    float xVelocity = 0;
+    int32_t Switch = 0;
+    int32_t gearst = 0;
+    float thisAngle = -150;
+    float restTime = 0;
+    sb::Ref<sb::RigidBody> myBody;
+    sb::Ref<sb::Component> bikeScript;
+    int32_t PLValue = 0;
+
+    void BikeAccelForward(float amount);
+    void BikeAccelBack(float amount);
+    void BikeSteer(float amount);
+    void BikeHandBrake(bool HBrakeing);
+    void BikeShift(bool Shifting);
+    void CameraSwitch();
+    void RestBike();
+    void PoliceLightSwitch();
+    void ShowBikeUI();
+    float AdjustLineOfSight(const sb::Vec3& target, const sb::Vec3& direction);
+
+    void onStart() override;
+    void onFrame() override;
+};
