@@ -1,5 +1,6 @@
 #include "cameras/RotateController.h"
 
+#include "cameras/OrbitDrag.h"
 #include "cameras/ob.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -23,4 +24,13 @@ float RotateController::ClampAngle(float angle, float min, float max) {
     return ob::ClampAngle(angle, min, max);
 }
 
-void RotateController::onFrame() {}
+void RotateController::onFrame() {
+    // Its own object is the pivot: the heading and the backward step build up frame by frame.
+    Transform& self = transform();
+    OrbitDrag::step(*this, readDrag(), self, self.position(), self.eulerAngles().y,
+                    world().time().deltaTime);
+}
+
+OrbitDrag RotateController::readDrag() const {
+    return {};
+}

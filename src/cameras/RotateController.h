@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 
+struct OrbitDrag;
+
 // Drag rotator: like the orbit camera, but around its own object, without auto-rotation.
 class RotateController : public sb::Behaviour {
   public:
@@ -19,4 +21,7 @@ class RotateController : public sb::Behaviour {
     static float ClampAngle(float angle, float min, float max);
 
     void onFrame() override;
+
+  private:
+    OrbitDrag readDrag() const;
 };

@@ -1,5 +1,7 @@
 #include "cameras/ob.h"
 
+#include "cameras/OrbitDrag.h"
+
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
@@ -40,4 +42,14 @@ void ob::onFrame() {
     if (autoRotateOn) velocityX += autoRotateSpeed * autoRotateValue * world().time().deltaTime;
 }
 
-void ob::onAfterFrame() {}
+void ob::onAfterFrame() {
+    SceneObject* followed = target.get();
+    if (!followed) return;
+    const Transform& t = followed->transform();
+    OrbitDrag::step(*this, readDrag(), transform(), t.position(), t.eulerAngles().y,
+                    world().time().deltaTime);
+}
+
+OrbitDrag ob::readDrag() const {
+    return {};
+}

@@ -4,6 +4,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 
+struct OrbitDrag;
+
 // Orbit camera around the player: finger drags on the camera area turn it, with momentum,
 // and it can turn on its own.
 class ob : public sb::Behaviour {
@@ -28,4 +30,7 @@ class ob : public sb::Behaviour {
     void onStart() override;
     void onFrame() override;
     void onAfterFrame() override;
+
+  private:
+    OrbitDrag readDrag() const;
 };
