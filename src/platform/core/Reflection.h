@@ -255,7 +255,10 @@ struct TypeRegistrar {
         if constexpr (!std::is_same_v<T, Base>) {
             info.base = [] { return TypeSlot<Base>::info; };
         }
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        // A class with only static fields (shared game state) registers for automation,
+        // but content cannot add it to an object.
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
+                      std::is_default_constructible_v<T>) {
             info.create = [](SceneObject& o) -> Component* { return &o.add<T>(); };
         }
         TypeSlot<T>::info = &info;
@@ -267,7 +270,7 @@ struct TypeRegistrar {
 }  // namespace sb
 
 // Registers a component type with its fields and bound operations. Write it once, beside the
-// class, in its .cpp:
+// class, in its .cpp (a class of static fields only names itself as its base):
 //
 //   SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
 //       r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel);

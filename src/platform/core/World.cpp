@@ -66,6 +66,7 @@ void World::setTimeScale(float scale) {
 
 void World::frame(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
+    inFrame_ = true;
     float unscaled = std::min(dt, Time::kMaxFrameTime);
 
     // The time scale is applied here and nowhere else.
@@ -116,6 +117,7 @@ void World::frame(float dt) {
         s->onFrameEnd(*this);
     for (auto& s : systems_)
         s->onRender(*this);
+    inFrame_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,6 +376,40 @@ Scene& World::createScene(std::string name, int buildIndex) {
     return *scenes_.back();
 }
 
+Scene& World::createHiddenScene(std::string name, int buildIndex) {
+    hidden_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex));
+    return *hidden_.back();
+}
+
+void World::showScene(Scene& scene) {
+    auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    if (it == hidden_.end()) return;
+    scenes_.push_back(std::move(*it));
+    hidden_.erase(it);
+    if (!activeScene_) activeScene_ = &scene;
+}
+
+void World::discardScene(Scene& scene) {
+    auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    if (it == hidden_.end()) {
+        SB_ASSERT(false, "discardScene on a scene that is not hidden: " + scene.name());
+        return;
+    }
+    scene.unloading_ = true;
+    auto roots = scene.roots_;
+    for (SceneObject* r : roots) {
+        if (r->destroyed_) continue;
+        markDestroyed(*r);
+        destroyQueue_.pop_back();  // freed here and now, not with the frame's queue
+    }
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    for (SceneObject* r : roots)
+        destroyNow(*r);
+    hidden_.erase(it);
+}
+
 void World::startScene(Scene& scene) {
     if (scene.running_) return;
     scene.running_ = true;
@@ -391,6 +427,7 @@ void World::unloadScene(Scene& scene) {
     flushDestroyQueue();
     if (activeScene_ == &scene) activeScene_ = nullptr;
     std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
+    std::erase_if(hidden_, [&](const auto& s) { return s.get() == &scene; });
     if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.back().get();
 }
 
@@ -468,6 +505,9 @@ void World::markDestroyed(SceneObject& o) {
 
 void World::flushDestroyQueue() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        // Everything about to be freed is marked; one sweep here instead of a search of the
+        // start queue per component keeps unloading a large scene linear.
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (auto& ref : comps) {
@@ -497,7 +537,7 @@ void World::forgetComponent(Component& c) {
     }
     std::erase_if(sequences_, [](const auto& r) { return !r->handle; });
     std::erase_if(calls_, [&](const auto& call) { return call->owner == &c; });
-    std::erase(pendingStart_, &c);
+    if (!c.destroyed_) std::erase(pendingStart_, &c);
 }
 
 void World::destroyComponentNow(Component& c) {
@@ -532,7 +572,8 @@ void World::destroyNow(SceneObject& o) {
 
     if (Transform* parent = o.transform_.parent()) {
         std::erase(parent->children_, &o);
-    } else if (o.scene_) {
+    } else if (o.scene_ && !o.scene_->unloading_) {
+        // A scene being unloaded drops all its roots at once.
         std::erase(o.scene_->roots_, &o);
     }
     // Free bottom-up: swap-and-pop in the pool.
@@ -586,7 +627,21 @@ SceneObject& World::instantiate(const SceneObject& original, const Vec3& positio
                                 const Quat& rotation, Transform* parent) {
     Scene* scene = parent ? parent->object().scene_ : activeScene_;
     if (!scene) scene = &createScene("Untitled", -1);
-    SceneObject& root = createObjectIn(*scene, original.name_, parent);
+    SceneObject& root = cloneRoot(original, *scene, parent);
+    root.transform_.setPosition(position);
+    root.transform_.setRotation(rotation);
+    root.setActive(original.activeSelf_);
+    return root;
+}
+
+SceneObject& World::instantiateIn(Scene& scene, const SceneObject& original, Transform* parent) {
+    SceneObject& root = cloneRoot(original, scene, parent);
+    root.setActive(original.activeSelf_);
+    return root;
+}
+
+SceneObject& World::cloneRoot(const SceneObject& original, Scene& scene, Transform* parent) {
+    SceneObject& root = createObjectIn(scene, original.name_, parent);
     // Built inactive, so that no callback sees a half-copied object.
     root.activeSelf_ = false;
     root.refreshActiveInTree();
@@ -601,9 +656,6 @@ SceneObject& World::instantiate(const SceneObject& original, const Vec3& positio
             if (f.copy) f.copy(*from, *to, map);
         });
     }
-    root.transform_.setPosition(position);
-    root.transform_.setRotation(rotation);
-    root.setActive(original.activeSelf_);
     return root;
 }
 

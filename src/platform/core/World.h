@@ -50,6 +50,8 @@ class World {
     World& operator=(const World&) = delete;
 
     void frame(float dt);
+    // True while frame() runs: scene switches asked for then wait for its end.
+    bool inFrame() const { return inFrame_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -61,6 +63,14 @@ class World {
 
     // Scenes
     Scene& createScene(std::string name, int buildIndex = -1);  // built, not running yet
+    // A scene that lookups, scenes() and forEachObject do not see: the loader builds into one
+    // so that a half-built or failed load is invisible, and prefab templates live in one.
+    Scene& createHiddenScene(std::string name, int buildIndex = -1);
+    // Lists a hidden scene after the loaded ones (it becomes the active scene if there is none).
+    void showScene(Scene& scene);
+    // Frees a hidden scene and its objects at once, without touching the destroy queue; for
+    // builds that never ran (a failed load, a discarded template).
+    void discardScene(Scene& scene);
     void startScene(Scene& scene);   // onCreate/onEnable of all its objects, in file order
     void unloadScene(Scene& scene);  // destroys its objects now
     Scene* activeScene() const { return activeScene_; }
@@ -81,6 +91,9 @@ class World {
     SceneObject& instantiate(const SceneObject& original, const Vec3& position,
                              const Quat& rotation, Transform* parent = nullptr);
     SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+    // A copy as a root of `scene` (or under `parent`), keeping the original's local pose.
+    SceneObject& instantiateIn(Scene& scene, const SceneObject& original,
+                               Transform* parent = nullptr);
 
     // Lookup among objects active in the tree, in load order. find() also takes "A/B/C".
     SceneObject* find(std::string_view nameOrPath) const;
@@ -147,6 +160,7 @@ class World {
     void resumeSequence(SequenceRecord& rec);
     void cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
                    std::vector<std::pair<const Component*, Component*>>& pairs);
+    SceneObject& cloneRoot(const SceneObject& original, Scene& scene, Transform* parent);
 
     // Declared first so it outlives every component it holds.
     SmallObjectArena arena_;
@@ -155,7 +169,9 @@ class World {
     std::function<double()> realClock_;
     Random random_;
 
+    bool inFrame_ = false;
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<Scene>> hidden_;
     std::unique_ptr<Scene> kept_;
     Scene* activeScene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
