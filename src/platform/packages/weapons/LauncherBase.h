@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/Reflection.h"
+#include "platform/packages/weapons/WeaponBase.h"
+
+namespace sb {
+
+class AudioClip;
+class AudioSource;
+class Sprite;
+
+// Everything a launcher does besides firing: owner and audio source on first run, the reload
+// once the ammunition is gone, lock-on with its on-screen markers, and the decaying spin of
+// the torque object. A concrete launcher derives from it and adds its Shoot(); if it overrides
+// onStart or onFrame it calls LauncherBase's first.
+class LauncherBase : public WeaponBase {
+  public:
+    int Ammo = 10;
+    int AmmoMax = 10;
+    float ReloadTime = 1.0f;
+    bool ShowHUD = true;  // draw the lock-on markers
+    Asset<Sprite> TargetLockOnTexture;
+    Asset<Sprite> TargetLockedTexture;
+    float DistanceLock = 200.0f;
+    float TimeToLock = 2.0f;
+    float AimDirection = 0.8f;  // minimum cosine between the aim and the direction to a target
+    bool Seeker = false;        // lock-on on
+    Asset<AudioClip> SoundReloading;
+    Asset<AudioClip> SoundReloaded;
+
+    // Kept by the launcher itself.
+    float timetolockcount = 0;  // when the current lock-on candidate was first seen
+    Ref<SceneObject> target;    // the locked target (null until locked)
+    Vec3 torqueTemp{0};         // spin still to give TorqueObject
+    float reloadTimeTemp = 0;   // when the running reload began
+    Ref<AudioSource> audio;     // the audio source of the launcher's own object
+    bool Reloading = false;
+    float ReloadingProcess = 0;  // 0..1 through the running reload
+
+    void onStart() override;
+    void onFrame() override;
+
+    // The object lock-on is aiming at right now, locked or not (null when none qualifies).
+    SceneObject* lockCandidate() const { return candidate_.get(); }
+    // How quickly the spin of TorqueObject dies away, per second (a fraction of what is left).
+    static constexpr float kTorqueDecay = 5.0f;
+
+  private:
+    void updateTorque(float dt);
+    void updateLockOn(double now);
+    void updateReload(double now);
+
+    Ref<SceneObject> candidate_;
+};
+
+}  // namespace sb
