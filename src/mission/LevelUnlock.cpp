@@ -1,0 +1,48 @@
+#include "mission/LevelUnlock.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+
+namespace {
+
+constexpr const char* kLevelOpen = "LevelOpen";
+constexpr int kLevels = 20;
+constexpr int kLevelsPerWorld = 5;
+
+void logLevelOpen(const char* what) {
+    sb::log(what + std::to_string(sb::Prefs::GetInt(kLevelOpen)));
+}
+
+// The least number of open worlds after winning the last level of `world` (1..4); there is
+// no fifth world, so the last one keeps 4.
+int worldsOpenAfter(int world) {
+    return world < 4 ? world + 1 : 4;
+}
+
+}  // namespace
+
+void unlockWonLevel(int i) {
+    logLevelOpen("levelopen");
+    logLevelOpen("levelopen");
+    if (i >= 0 && i < kLevels) {
+        const int world = i / kLevelsPerWorld + 1;
+        const int k = i % kLevelsPerWorld + 1;  // place in the world, 1..5
+        const std::string worldKey = "Tank" + std::to_string(world);
+        const int open = sb::Prefs::GetInt(worldKey);
+        if ((i >= 5 && i <= 8) || (i >= 15 && i <= 18))
+            sb::log("inCurrLevelIndex" + std::to_string(i));
+        if (k < kLevelsPerWorld) {
+            // Only the highest open level of its world opens the next one.
+            if (open == k) sb::Prefs::SetInt(worldKey, k + 1);
+        } else {
+            if (open >= 4) sb::Prefs::SetInt(worldKey, 6);
+            if (i == 4 || i == 14) logLevelOpen("levelopenbefore");
+            const int wanted = worldsOpenAfter(world);
+            if (sb::Prefs::GetInt(kLevelOpen) <= wanted) sb::Prefs::SetInt(kLevelOpen, wanted);
+        }
+    }
+    logLevelOpen("levelopenafter");
+    logLevelOpen("levelopenafter");
+}
