@@ -2,6 +2,9 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/packages/vehicles/MotorbikeController.h"
+#include "platform/packages/vehicles/PoliceLights.h"
 
 using namespace sb;
 
@@ -20,6 +23,7 @@ SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.field("gearst", &BikeCamera_QVD1::gearst);
     r.field("thisAngle", &BikeCamera_QVD1::thisAngle);
     r.field("restTime", &BikeCamera_QVD1::restTime);
+    r.field("bikeScript", &BikeCamera_QVD1::bikeScript);
     r.field("PLValue", &BikeCamera_QVD1::PLValue);
     r.op("BikeAccelForward", &BikeCamera_QVD1::BikeAccelForward);
     r.op("BikeAccelBack", &BikeCamera_QVD1::BikeAccelBack);
@@ -32,11 +36,32 @@ SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.op("ShowBikeUI", &BikeCamera_QVD1::ShowBikeUI);
 }
 
-void BikeCamera_QVD1::BikeAccelForward(float) {}
-void BikeCamera_QVD1::BikeAccelBack(float) {}
-void BikeCamera_QVD1::BikeSteer(float) {}
-void BikeCamera_QVD1::BikeHandBrake(bool) {}
-void BikeCamera_QVD1::BikeShift(bool) {}
+namespace {
+const Vec4 kGreen{0, 1, 0, 1};
+const Vec4 kRed{1, 0, 0, 1};
+const Vec4 kWhite{1, 1, 1, 1};
+}  // namespace
+
+// Riding controls: with no bike under the camera they have nothing to drive.
+void BikeCamera_QVD1::BikeAccelForward(float amount) {
+    if (MotorbikeController* bike = bikeScript.get()) bike->accelFwd = amount;
+}
+
+void BikeCamera_QVD1::BikeAccelBack(float amount) {
+    if (MotorbikeController* bike = bikeScript.get()) bike->accelBack = amount;
+}
+
+void BikeCamera_QVD1::BikeSteer(float amount) {
+    if (MotorbikeController* bike = bikeScript.get()) bike->steer = amount;
+}
+
+void BikeCamera_QVD1::BikeHandBrake(bool HBrakeing) {
+    if (MotorbikeController* bike = bikeScript.get()) bike->brake = HBrakeing;
+}
+
+void BikeCamera_QVD1::BikeShift(bool Shifting) {
+    if (MotorbikeController* bike = bikeScript.get()) bike->shift = Shifting;
+}
 
 void BikeCamera_QVD1::CameraSwitch() {
     Switch += 1;
@@ -44,12 +69,96 @@ void BikeCamera_QVD1::CameraSwitch() {
 }
 
 void BikeCamera_QVD1::RestBike() {}
-void BikeCamera_QVD1::PoliceLightSwitch() {}
-void BikeCamera_QVD1::ShowBikeUI() {}
+
+void BikeCamera_QVD1::PoliceLightSwitch() {
+    SceneObject* bike = target.get();
+    if (!bike) return;
+    PoliceLights* lights = bike->componentBelow<PoliceLights>(true);
+    if (!lights) return;
+    PLValue = PLValue == 0 ? 1 : 0;
+    lights->active = PLValue == 1;
+}
+
+BikeCamera_QVD1::GearLabel BikeCamera_QVD1::gearLabel(bool automaticGear, int gear, float speed,
+                                                      bool neutral) {
+    if (automaticGear) {
+        if (gear > 0 && speed > 1) return {std::to_string(gear), kGreen};
+        if (speed > 1) return {"R", kRed};
+        return {"N", kWhite};
+    }
+    if (neutral) return {"N", kWhite};
+    if (gear != 0) return {std::to_string(gear), kGreen};
+    return {"R", kRed};
+}
+
+float BikeCamera_QVD1::needleAngle(float revolutions) {
+    return math::clamp(revolutions / 20.0f - 175.0f, -180.0f, 90.0f);
+}
+
+float BikeCamera_QVD1::fieldOfView(float speed) {
+    return math::clamp(speed / 10.0f + 60.0f, 60.0f, 90.0f);
+}
+
+void BikeCamera_QVD1::ShowBikeUI() {
+    MotorbikeController* bike = bikeScript.get();
+    if (!bike) return;
+    gearst = bike->currentGear;
+    thisAngle = needleAngle(bike->motorRPM);
+}
 
 float BikeCamera_QVD1::AdjustLineOfSight(const Vec3&, const Vec3&) {
     return distance;
 }
 
-void BikeCamera_QVD1::onStart() {}
-void BikeCamera_QVD1::onFrame() {}
+void BikeCamera_QVD1::takeFromBike() {
+    SceneObject* bike = target.get();
+    bikeScript.reset(bike ? bike->component<MotorbikeController>() : nullptr);
+}
+
+void BikeCamera_QVD1::onStart() {
+    takeFromBike();
+    if (MotorbikeController* bike = bikeScript.get()) {
+        cameraSwitchView = bike->cameraViews;
+        BikerMan = bike->rider;
+    }
+}
+
+void BikeCamera_QVD1::onFrame() {
+    if (!target) return;
+    const float dt = world().time().deltaTime;
+    takeFromBike();
+    if (restTime != 0) restTime = math::moveTowards(restTime, 0.0f, dt);
+    ShowBikeUI();
+    placeCamera(dt);
+}
+
+void BikeCamera_QVD1::placeCamera(float dt) {
+    SceneObject* bikeObj = target.get();
+    MotorbikeController* bike = bikeScript.get();
+    Transform& cam = transform();
+    if (bike && bike->crash) {
+        if (SceneObject* rider = BikerMan.get()) cam.lookAt(rider->transform().position());
+        return;
+    }
+    if (Switch == 0) {
+        const Transform& t = bikeObj->transform();
+        const Vec3 bikeAngles = t.eulerAngles();
+        const Vec3 camAngles = cam.eulerAngles();
+        const float pitch =
+            math::dampAngle(camAngles.x, bikeAngles.x + Angle, xVelocity, smooth, dt);
+        const float heading = math::dampAngle(camAngles.y, bikeAngles.y, yVelocity, smooth, dt);
+        cam.setEulerAngles({pitch, heading, 0});
+        const Vec3 direction = cam.rotation() * -math::kForward;
+        const Vec3 pivot = t.position() + Vec3(0, height, 0);
+        const float d = AdjustLineOfSight(pivot, direction);
+        cam.setPosition(pivot + direction * d);
+        return;
+    }
+    // A fixed view of the bike; one that is gone leaves the camera where it is.
+    const size_t k = static_cast<size_t>(Switch);
+    if (Switch < 0 || k > cameraSwitchView.size()) return;
+    SceneObject* view = cameraSwitchView[k - 1].get();
+    if (!view) return;
+    cam.setPosition(view->transform().position());
+    cam.setRotation(math::slerp(cam.rotation(), view->transform().rotation(), dt * 5));
+}

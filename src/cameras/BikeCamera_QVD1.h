@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,6 +13,7 @@ namespace sb {
 class Text;
 class Image;
 class RigidBody;
+class MotorbikeController;
 }  // namespace sb
 
 // The motorbike dashboard's widgets.
@@ -43,7 +45,7 @@ class BikeCamera_QVD1 : public sb::Behaviour {
     float thisAngle = -150;
     float restTime = 0;
     sb::Ref<sb::RigidBody> myBody;
-    sb::Ref<sb::Component> bikeScript;
+    sb::Ref<sb::MotorbikeController> bikeScript;
     int32_t PLValue = 0;
 
     void BikeAccelForward(float amount);
@@ -57,6 +59,19 @@ class BikeCamera_QVD1 : public sb::Behaviour {
     void ShowBikeUI();
     float AdjustLineOfSight(const sb::Vec3& target, const sb::Vec3& direction);
 
+    // Dashboard values, as ShowBikeUI and the frame step use them.
+    struct GearLabel {
+        std::string text;
+        sb::Vec4 color;
+    };
+    static GearLabel gearLabel(bool automaticGear, int gear, float speed, bool neutral);
+    static float needleAngle(float revolutions);  // the rev needle's thisAngle
+    static float fieldOfView(float speed);
+
     void onStart() override;
     void onFrame() override;
+
+  private:
+    void takeFromBike();
+    void placeCamera(float dt);
 };
