@@ -21,6 +21,7 @@ class Animation : public Behaviour {
 
     void addClip(std::shared_ptr<AnimationClip> clip);
     bool play(const std::string& name);
+    void playOp(const std::string& name);  // play() for bound operations, which have no result
     void stop();
     bool isPlaying() const { return current_ != nullptr; }
     bool isPlaying(const std::string& name) const;
@@ -35,7 +36,6 @@ class Animation : public Behaviour {
 
     std::vector<std::shared_ptr<AnimationClip>> extra_;
     const AnimationClip* current_ = nullptr;
-    std::shared_ptr<AnimationClip> currentHold_;
     float time_ = 0;
 };
 

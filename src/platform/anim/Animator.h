@@ -37,7 +37,8 @@ class Animator : public Behaviour {
     // Name of the current state ("" without a controller), and seconds spent in it.
     const std::string& currentState() const;
     float stateTime() const { return stateTime_; }
-    // Normalized time: clip cycles played in the current state.
+    // Normalized time: clip cycles played in the current state (seconds for a state without a
+    // clip).
     float normalizedTime() const;
 
     void onStart() override;
@@ -55,6 +56,7 @@ class Animator : public Behaviour {
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<float> values_;
+    mutable std::vector<std::string> warned_;  // names already reported as unknown
     int state_ = -1;
     float stateTime_ = 0;  // seconds in the state
     float clipTime_ = 0;   // seconds of clip played (speed applied)
