@@ -1,6 +1,14 @@
 #include "combat/DamagePlayer.h"
 
+#include "combat/CombatLinks.h"
+#include "combat/DamageManagerPlayer.h"
+#include "combat/RocketColisionChecker_QVD1.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+
+using namespace sb;
 
 SB_REFLECT(DamagePlayer, sb::DamageBase) {
     r.field("Explosive", &DamagePlayer::Explosive);
@@ -12,8 +20,66 @@ SB_REFLECT(DamagePlayer, sb::DamageBase) {
     r.op("Active", &DamagePlayer::Active);
 }
 
-void DamagePlayer::Active() {}
-void DamagePlayer::onStart() {}
-void DamagePlayer::onFrame() {}
-void DamagePlayer::onContact(const sb::Contact&) {}
-void DamagePlayer::blast() {}
+namespace {
+
+// A car part is three levels below the object tagged "TrafficCar".
+bool isTrafficCarPart(const SceneObject& o) {
+    const Transform* t = &o.transform();
+    for (int i = 0; i < 3; ++i) {
+        t = t->parent();
+        if (!t) return false;
+    }
+    return t->object().tag() == "TrafficCar";
+}
+
+}  // namespace
+
+void DamagePlayer::onStart() {
+    // Without an owner the fuse counts from the start of the game clock.
+    if (SceneObject* owner = Owner.get()) {
+        if (combatlinks::ignoreContacts(object(), *owner))
+            timetemp = static_cast<float>(world().time().time);
+    }
+}
+
+void DamagePlayer::onFrame() {
+    if (!HitedActive && world().time().time >= static_cast<double>(timetemp) + TimeActive) Active();
+}
+
+void DamagePlayer::onContact(const Contact& contact) {
+    SceneObject* other = contact.other;
+    if (!HitedActive || !other) return;
+    if (other->tag() == "Particle" || other->tag() == object().tag()) return;
+    if (auto* player = other->component<DamageManagerPlayer>()) {
+        log("hitiactive-" + other->name());
+        player->ApplyDamage(Damage);
+    }
+    Active();
+}
+
+void DamagePlayer::Active() {
+    // Several contacts in one physics step would otherwise detonate it several times.
+    if (detonated_) return;
+    detonated_ = true;
+    World& w = world();
+    if (SceneObject* fx =
+            combatlinks::spawn(w, Effect, transform().position(), transform().rotation()))
+        w.destroy(*fx, kEffectLifeTime);
+    if (Explosive) blast();
+    w.destroy(object());
+}
+
+void DamagePlayer::blast() {
+    World& w = world();
+    const Vec3 centre = transform().position();
+    for (SceneObject* hit : combatlinks::overlapSphere(w, centre, ExplosionRadius)) {
+        if (!hit) continue;
+        if (isTrafficCarPart(*hit)) {
+            if (auto* checker = combatlinks::carDestruction(w)) checker->show_damgaecar(hit);
+        }
+        if (auto* player = hit->component<DamageManagerPlayer>()) player->ApplyDamage(Damage);
+        if (combatlinks::hasBody(*hit))
+            combatlinks::addExplosionForce(*hit, ExplosionForce, centre, ExplosionRadius,
+                                           kUpwardsModifier);
+    }
+}

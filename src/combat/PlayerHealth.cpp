@@ -1,13 +1,34 @@
 #include "combat/PlayerHealth.h"
 
+#include "combat/CombatLinks.h"
+#include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+
+using namespace sb;
 
 SB_REFLECT(PlayerHealth, sb::Behaviour) {
     r.field("maxHealth", &PlayerHealth::maxHealth);
     r.field("currentHealth", &PlayerHealth::currentHealth);
+    r.field("particles", &PlayerHealth::particles);
     r.field("explode", &PlayerHealth::explode);
     r.field("playerDead", &PlayerHealth::playerDead);
 }
 
-void PlayerHealth::onStart() {}
-void PlayerHealth::onFrame() {}
+void PlayerHealth::onStart() {
+    explode = true;
+    playerDead = false;
+    currentHealth = maxHealth;
+    audioSource = combatlinks::audioSourceOf(object());
+}
+
+void PlayerHealth::onFrame() {
+    if (healthProgress) combatlinks::setFill(healthProgress, currentHealth / kBarScale);
+    if (currentHealth <= 0.0f && explode) {
+        combatlinks::playOneShot(audioSource, deathSound);
+        combatlinks::spawn(world(), particles, transform().position(), transform().rotation());
+        explode = false;
+        playerDead = true;
+    }
+}

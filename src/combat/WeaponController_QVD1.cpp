@@ -1,6 +1,13 @@
 #include "combat/WeaponController_QVD1.h"
 
+#include "combat/CombatLinks.h"
+#include "combat/WeaponLauncher.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
+#include "player/RoboTransformControler_QVD1.h"
+
+using namespace sb;
 
 SB_REFLECT(WeaponController_QVD1, sb::Behaviour) {
     r.field("WeaponLists", &WeaponController_QVD1::WeaponLists);
@@ -15,20 +22,85 @@ SB_REFLECT(WeaponController_QVD1, sb::Behaviour) {
          static_cast<void (WeaponController_QVD1::*)(int)>(&WeaponController_QVD1::LaunchWeapon));
 }
 
+namespace {
+
+bool isRobot(const SceneObject* form) {
+    return form && (form->name() == "robo" || form->name() == "robot");
+}
+
+template <class T>
+T* at(const std::vector<Ref<T>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<size_t>(index)].get();
+}
+
+}  // namespace
+
+RoboTransformControler_QVD1* WeaponController_QVD1::controller() const {
+    return component<RoboTransformControler_QVD1>();
+}
+
 void WeaponController_QVD1::onfireweapon(bool setcheckfire) {
     checkfire = setcheckfire;
 }
-void WeaponController_QVD1::fireweapon() {}
-void WeaponController_QVD1::changeweaponsystem() {}
-void WeaponController_QVD1::LaunchWeapon(int index) {
-    CurrentWeapon = index;
-}
-void WeaponController_QVD1::LaunchWeapon() {}
+
 void WeaponController_QVD1::onStart() {
     checkfire = false;
 }
-void WeaponController_QVD1::onFrame() {}
-RoboTransformControler_QVD1* WeaponController_QVD1::controller() const {
-    return nullptr;
+
+void WeaponController_QVD1::onFrame() {
+    if (checkfire) fireweapon();
 }
-void WeaponController_QVD1::shootSelected() {}
+
+void WeaponController_QVD1::fireweapon() {
+    log("firebutton");
+    RoboTransformControler_QVD1* player = controller();
+    SceneObject* form = player ? player->getcurrent_objplayer() : nullptr;
+    if (!form) return;
+    log("CurrentPlayer" + form->name());
+
+    // The weapons' muzzle point sits one level deeper than the rocket nozzle of onfire.
+    Transform* model = form->transform().childCount() > 0 ? form->transform().child(0) : nullptr;
+    Transform* nozzle = model ? model->find("rocketnozzle") : nullptr;
+    if (!nozzle) return;
+
+    // The weapon follows the nozzle on every attempt, whether or not a shot then leaves.
+    if (SceneObject* weapon = at(WeaponLists, CurrentWeapon)) {
+        weapon->transform().setPosition(nozzle->position());
+        weapon->transform().setEulerAngles(nozzle->eulerAngles());
+    }
+    shootSelected();
+}
+
+void WeaponController_QVD1::changeweaponsystem() {
+    int next = CurrentWeapon + 1;
+    CurrentWeapon = (next >= kWeaponCycle || next < 0) ? 0 : next;
+
+    // A vehicle keeps the robot's models as they were, so the robot shows its last weapon
+    // again when it comes back.
+    RoboTransformControler_QVD1* player = controller();
+    if (isRobot(player ? player->getcurrent_objplayer() : nullptr)) {
+        for (auto& model : roboweaponlist) {
+            if (SceneObject* m = model.get()) m->setActive(false);
+        }
+        if (SceneObject* m = at(roboweaponlist, CurrentWeapon)) m->setActive(true);
+    }
+    if (CurrentWeapon >= 0 && CurrentWeapon < static_cast<int>(images.size())) {
+        combatlinks::setSprite(weaponsbuttons.get(), images[static_cast<size_t>(CurrentWeapon)]);
+    }
+}
+
+void WeaponController_QVD1::LaunchWeapon(int index) {
+    CurrentWeapon = index;
+    shootSelected();
+}
+
+void WeaponController_QVD1::LaunchWeapon() {
+    shootSelected();
+}
+
+void WeaponController_QVD1::shootSelected() {
+    SceneObject* weapon = at(WeaponLists, CurrentWeapon);
+    if (!weapon) return;
+    if (auto* launcher = weapon->component<WeaponLauncher>()) launcher->Shoot();
+}
