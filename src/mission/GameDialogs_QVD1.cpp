@@ -1,8 +1,11 @@
 #include "mission/GameDialogs_QVD1.h"
 
+#include "mission/LevelUnlock.h"
 #include "mission/TimeController_QVD1.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/store/Prefs.h"
 
 using namespace sb;
 
@@ -61,27 +64,194 @@ void GameDialogs_QVD1::ShowUI() {
     setActive(GameControls, true);
 }
 
-void GameDialogs_QVD1::Dia_Paused(bool) {}
-void GameDialogs_QVD1::Btn_Resume() {}
-void GameDialogs_QVD1::Dia_Success() {}
-void GameDialogs_QVD1::Dia_Failed() {}
-void GameDialogs_QVD1::Dia_TimesUp() {}
-void GameDialogs_QVD1::Dia_GameOver() {}
-void GameDialogs_QVD1::Btn_Main() {}
-void GameDialogs_QVD1::Btn_Restart() {}
-void GameDialogs_QVD1::Btn_Next() {}
-void GameDialogs_QVD1::PlayGame() {}
-void GameDialogs_QVD1::GameResume() {}
-void GameDialogs_QVD1::cross() {}
-void GameDialogs_QVD1::Nitrocross() {}
-void GameDialogs_QVD1::spinWheel() {}
-void GameDialogs_QVD1::LevelUnlock() {}
+void GameDialogs_QVD1::Dia_Paused(bool a) {
+    playOnce(buttonSound);
+    setAgain(true);
+    setActive(timebg, false);
+    world().setTimeScale(0);
+    setActive(btn_Paused, false);
+    setActive(paused, a);
+    setActive(rcccanvas, a);
+    // ClearUI hides the car controls again: after this they are hidden either way.
+    if (a) ClearUI();
+}
+
+void GameDialogs_QVD1::Btn_Resume() {
+    restartMusic();
+    playOnce(buttonSound);
+    Dia_Paused(false);
+    setActive(btn_Paused, true);
+    TimeController_QVD1::isGamePaused = false;
+    world().setTimeScale(1);
+    setAgain(false);
+    ShowUI();
+}
+
+void GameDialogs_QVD1::Dia_Success() {
+    log("Tank2" + std::to_string(Prefs::GetInt("Tank2")));
+    log("CurrLevelIndex" + std::to_string(currentLevel()));
+    if (diaCalled) return;
+    setAgain(true);
+    diaCalled = true;
+    log("misionsucess");
+    ClearUI();
+    TimeController_QVD1::isGamePaused = true;
+    playOnce(lvlComplete);
+    setActive(success, true);
+    LevelUnlock();
+    setActive(timebg, false);
+    setActive(btn_Paused, false);
+    setActive(GameControls, false);
+    log(std::to_string(Prefs::GetInt("Cash")));
+    world().setTimeScale(0);
+}
+
+void GameDialogs_QVD1::Dia_Failed() {
+    log("misionfail");
+    if (diaCalled) return;
+    diaCalled = true;
+    TimeController_QVD1::isGamePaused = true;
+    playOnce(lvlfail);
+    setActive(timebg, false);
+    setActive(GameControls, false);
+    setActive(failed, true);
+    setAgain(true);
+    setActive(btn_Paused, false);
+    setActive(timebg, false);
+    world().setTimeScale(0);
+}
+
+void GameDialogs_QVD1::Dia_TimesUp() {
+    stopAllSequences();
+    setAgain(true);
+    playOnce(lvlfail);
+    TimeController_QVD1::isGamePaused = true;
+    world().setTimeScale(0);
+    setActive(timesup, true);
+    setActive(GameControls, false);
+    setActive(timebg, false);
+    setActive(btn_Paused, false);
+    ClearUI();
+}
+
+void GameDialogs_QVD1::Dia_GameOver() {
+    setAgain(true);
+    TimeController_QVD1::isGamePaused = true;
+    setActive(btn_Paused, false);
+    setActive(gameover, true);
+    ClearUI();
+}
+
+void GameDialogs_QVD1::Btn_Main() {
+    playOnce(buttonSound);
+    loadSceneByName("MainMenu");
+}
+
+void GameDialogs_QVD1::Btn_Restart() {
+    playOnce(buttonSound);
+    world().setTimeScale(1);
+    reloadCurrentScene();
+}
+
+void GameDialogs_QVD1::Btn_Next() {
+    playOnce(buttonSound);
+    setCurrentLevel(nextLevelIndex(currentLevel()));
+    reloadCurrentScene();
+}
+
+void GameDialogs_QVD1::PlayGame() {
+    setActive(DirectionPanal, false);
+    setActive(DialogMission, true);
+}
+
+void GameDialogs_QVD1::GameResume() {
+    playOnce(buttonSound);
+    setActive(GetMoreNitros, false);
+    setActive(btn_Paused, true);
+    setActive(DiagetHealth, false);
+    setActive(timebg, true);
+    ShowUI();
+    setActive(GameControls, true);
+    setActive(zoomSprite, true);
+}
+
+void GameDialogs_QVD1::cross() {
+    playOnce(buttonSound);
+    setActive(DiagetHealth, false);
+    Dia_Failed();
+}
+
+void GameDialogs_QVD1::Nitrocross() {
+    playOnce(buttonSound);
+    setActive(GetMoreNitros, false);
+    GameResume();
+}
+
+void GameDialogs_QVD1::spinWheel() {
+    loadSceneByIndex(1);
+}
+
+void GameDialogs_QVD1::LevelUnlock() {
+    unlockWonLevel(currentLevel());
+}
 
 int GameDialogs_QVD1::nextLevelIndex(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= 19) return 0;
+    // Straight on through all twenty levels; after the last (or from an index that is no
+    // level at all) play starts again at the first.
+    if (levelIndex < 0 || levelIndex >= kLevelCount - 1) return 0;
     return levelIndex + 1;
 }
 
-void GameDialogs_QVD1::onStart() {}
-void GameDialogs_QVD1::onFrame() {}
+void GameDialogs_QVD1::onStart() {
+    world().setTimeScale(1);
+    diaCalled = false;
+}
+
+void GameDialogs_QVD1::onFrame() {
+    if (world().timeScale() != 0) {
+        mtime += world().time().deltaTime;
+        timeGame = static_cast<int>(mtime);
+        showPlayTime();
+    }
+    if (backKeyPressed()) {
+        // The click sounds even when a dialog already holds the game.
+        playOnce(buttonSound);
+        if (!again()) {
+            TimeController_QVD1::isGamePaused = true;
+            setActive(btn_Paused, false);
+            Dia_Paused(true);
+            world().setTimeScale(0);
+            setAgain(true);
+            setActive(GameControls, false);
+        }
+    }
+}
+
+// --- Platform hand-offs (filled in as the services land) ---
+
+namespace {
+bool gAgain = true;  // held-game flag until the mission start's own lands
+int gLevel = 0;
+}  // namespace
+
 void GameDialogs_QVD1::playOnce(const Asset<AudioClip>&) {}
+void GameDialogs_QVD1::restartMusic() {}
+void GameDialogs_QVD1::setAgain(bool value) {
+    gAgain = value;
+}
+bool GameDialogs_QVD1::again() {
+    return gAgain;
+}
+int GameDialogs_QVD1::currentLevel() {
+    return gLevel;
+}
+void GameDialogs_QVD1::setCurrentLevel(int index) {
+    gLevel = index;
+}
+void GameDialogs_QVD1::loadSceneByName(const std::string&) {}
+void GameDialogs_QVD1::loadSceneByIndex(int) {}
+void GameDialogs_QVD1::reloadCurrentScene() {}
+bool GameDialogs_QVD1::backKeyPressed() const {
+    return false;
+}
+void GameDialogs_QVD1::showPlayTime() {}

@@ -18,6 +18,8 @@ class AudioSource;
 // opens the next level or world in the saved progress.
 class GameDialogs_QVD1 : public sb::Behaviour {
   public:
+    static constexpr int kLevelCount = 20;
+
     // HUD and pause
     sb::Ref<sb::SceneObject> timebg;
     sb::Ref<sb::SceneObject> GameControls;
@@ -74,5 +76,17 @@ class GameDialogs_QVD1 : public sb::Behaviour {
     void onFrame() override;
 
   private:
+    // Platform hand-offs: one place each for sound, the held-game flag, the level index,
+    // scene loads, the back key and the play-time label.
     void playOnce(const sb::Asset<sb::AudioClip>& clip);
+    void restartMusic();  // the main camera's looping clip, from its beginning
+    static void setAgain(bool value);
+    static bool again();
+    static int currentLevel();
+    static void setCurrentLevel(int index);
+    void loadSceneByName(const std::string& name);
+    void loadSceneByIndex(int buildIndex);
+    void reloadCurrentScene();
+    bool backKeyPressed() const;
+    void showPlayTime();
 };

@@ -33,8 +33,48 @@ std::string TimeController_QVD1::clockText(float seconds) {
     return text;
 }
 
-void TimeController_QVD1::onStart() {}
+void TimeController_QVD1::onStart() {
+    loopMusic();
+    // The level selection only sets indices of existing levels; anything else plays with the
+    // first level's limit, as a run that never passed the selection does.
+    const int level = currentLevel();
+    const bool known = level >= 0 && level < static_cast<int>(timeToCompleteLevels.size());
+    timeToCompleteLevel =
+        static_cast<float>(timeToCompleteLevels[known ? static_cast<size_t>(level) : 0]);
+    isTimeOver = false;
+    isGamePaused = false;
+}
 
-void TimeController_QVD1::onFrame() {}
+void TimeController_QVD1::onFrame() {
+    // The clock shows the time left at the start of the frame; once below zero it is no
+    // longer counted down, so it stays just below zero and reads 00:00.
+    const float shown = timeToCompleteLevel;
+    if (shown >= 0 && !isGamePaused) timeToCompleteLevel -= world().time().deltaTime;
+    if (timeToCompleteLevel < 0 && !isTimeOver) {
+        if (SceneObject* cam = world().findWithTag("MainCamera")) {
+            if (auto* dialogs = cam->component<GameDialogs_QVD1>()) dialogs->Dia_TimesUp();
+        }
+        isTimeOver = true;
+    }
+    showClock(clockText(shown));
+}
 
-void TimeController_QVD1::Pasue() {}
+void TimeController_QVD1::Pasue() {
+    if (auto* dialogs = component<GameDialogs_QVD1>()) dialogs->Dia_Paused(true);
+    isGamePaused = true;
+    if (SceneObject* b = buttonPaused.get()) b->setActive(false);
+    if (SceneObject* c = GameControls.get()) c->setActive(false);
+    if (SceneObject* cam = world().find("Main Camera")) {
+        if (auto* dialogs = cam->component<GameDialogs_QVD1>()) dialogs->ClearUI();
+    }
+    if (SceneObject* zoom = zoomSprite.get()) zoom->setActive(false);
+    world().setTimeScale(0);
+}
+
+void TimeController_QVD1::loopMusic() {}
+int TimeController_QVD1::currentLevel() const {
+    return 0;
+}
+void TimeController_QVD1::showClock(const std::string& text) {
+    clockShown = text;
+}

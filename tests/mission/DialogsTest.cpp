@@ -1,0 +1,202 @@
+// The dialog controller: HUD, pause and resume, and the end-of-mission dialogs.
+#include <gtest/gtest.h>
+
+#include "mission/DialogsFixture.h"
+#include "platform/store/Prefs.h"
+
+namespace {
+
+struct Dialogs : ::testing::Test, DialogsFixture {
+    void SetUp() override {
+        sb::Prefs::install(nullptr);
+        TimeController_QVD1::isGamePaused = false;
+        TimeController_QVD1::isTimeOver = false;
+        tw.frame();  // first run: time scale 1, no dialog called yet
+    }
+    void TearDown() override { sb::Prefs::install(nullptr); }
+};
+
+TEST_F(Dialogs, FirstRunSetsTimeScaleOneAndNoDialogCalled) {
+    DialogsFixture fresh;
+    fresh.tw->setTimeScale(0);
+    fresh.dialogs->diaCalled = true;
+    fresh.tw.frame();
+    EXPECT_EQ(fresh.timeScale(), 1);
+    EXPECT_FALSE(fresh.dialogs->diaCalled);
+}
+
+TEST_F(Dialogs, ClearAndShowUI) {
+    dialogs->ClearUI();
+    EXPECT_EQ(hud(), "0000");
+    dialogs->ShowUI();
+    // The car controls are not shown again.
+    EXPECT_EQ(hud(), "1110");
+}
+
+TEST_F(Dialogs, PausedDialogShowAndHideBothHoldTimeAndHideCarControls) {
+    for (bool show : {true, false}) {
+        SCOPED_TRACE(show);
+        tw->setTimeScale(1);
+        dialogs->ShowUI();
+        rcccanvas.setActive(true);
+        dialogs->Dia_Paused(show);
+        EXPECT_EQ(timeScale(), 0);
+        EXPECT_EQ(pausedDialog.activeSelf(), show);
+        EXPECT_FALSE(rcccanvas.activeSelf());
+        EXPECT_FALSE(timebg.activeSelf());
+        EXPECT_FALSE(pauseButton.activeSelf());
+        // Showing goes through ClearUI; hiding leaves the game controls as they were.
+        EXPECT_EQ(controls.activeSelf(), !show);
+    }
+}
+
+TEST_F(Dialogs, ResumeRestoresPlayButNotTheCarControls) {
+    rcccanvas.setActive(true);
+    TimeController_QVD1::isGamePaused = true;
+    dialogs->Dia_Paused(true);
+    dialogs->Btn_Resume();
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_FALSE(TimeController_QVD1::isGamePaused);
+    EXPECT_FALSE(pausedDialog.activeSelf());
+    EXPECT_EQ(hud(), "1110");
+}
+
+TEST_F(Dialogs, SuccessIsShownOnceAndHoldsTheGame) {
+    dialogs->Dia_Success();
+    EXPECT_TRUE(dialogs->diaCalled);
+    EXPECT_TRUE(success.activeSelf());
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(timeScale(), 0);
+    EXPECT_EQ(hud(), "0000");
+    EXPECT_EQ(tw.log().count("misionsucess"), 1);
+
+    // A second call (two completions scheduled) only writes the first two lines again.
+    success.setActive(false);
+    dialogs->Dia_Success();
+    EXPECT_FALSE(success.activeSelf());
+    EXPECT_EQ(tw.log().count("misionsucess"), 1);
+    EXPECT_EQ(tw.log().count("Tank20"), 2);
+}
+
+TEST_F(Dialogs, SuccessLogsTheKeysItLooksAt) {
+    sb::Prefs::SetInt("Tank2", 3);
+    sb::Prefs::SetInt("Cash", 42);
+    dialogs->Dia_Success();
+    EXPECT_TRUE(tw.logged("Tank23"));
+    EXPECT_TRUE(tw.logged("42"));
+}
+
+TEST_F(Dialogs, FailureAfterSuccessOnlyLogs) {
+    dialogs->Dia_Success();
+    dialogs->Dia_Failed();
+    EXPECT_FALSE(failed.activeSelf());
+    EXPECT_TRUE(success.activeSelf());
+    EXPECT_TRUE(tw.logged("misionfail"));
+}
+
+TEST_F(Dialogs, FailureIsShownOnceHoldsTheGameAndKeepsCarControls) {
+    rcccanvas.setActive(true);
+    dialogs->Dia_Failed();
+    EXPECT_TRUE(failed.activeSelf());
+    EXPECT_TRUE(dialogs->diaCalled);
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(timeScale(), 0);
+    // No ClearUI here: the car controls keep their state.
+    EXPECT_EQ(hud(), "0001");
+    dialogs->Dia_Success();
+    EXPECT_FALSE(success.activeSelf());
+    EXPECT_FALSE(tw.logged("misionsucess"));
+}
+
+TEST_F(Dialogs, TimesUpHoldsTheGameWithoutTheGuard) {
+    dialogs->diaCalled = true;  // even after another dialog
+    dialogs->Dia_TimesUp();
+    EXPECT_TRUE(timesup.activeSelf());
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(timeScale(), 0);
+    EXPECT_EQ(hud(), "0000");
+}
+
+TEST_F(Dialogs, TimesUpStopsTheControllersSequences) {
+    struct Probe {
+        static sb::Sequence later(int* hits) {
+            co_await sb::seconds(0.5f);
+            ++*hits;
+        }
+    };
+    int hits = 0;
+    dialogs->startSequence(Probe::later(&hits));
+    dialogs->Dia_TimesUp();
+    tw->setTimeScale(1);
+    tw.seconds(1);
+    EXPECT_EQ(hits, 0);
+}
+
+TEST_F(Dialogs, GameOverShowsItsPanelAndLeavesTheTimeScale) {
+    dialogs->Dia_GameOver();
+    EXPECT_TRUE(gameover.activeSelf());
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(hud(), "0000");
+}
+
+TEST_F(Dialogs, HelpDialogButtons) {
+    dialogs->ClearUI();
+    health.setActive(true);
+    nitros.setActive(true);
+    zoom.setActive(false);
+    dialogs->GameResume();
+    EXPECT_FALSE(health.activeSelf());
+    EXPECT_FALSE(nitros.activeSelf());
+    EXPECT_TRUE(zoom.activeSelf());
+    EXPECT_EQ(hud(), "1110");
+    EXPECT_EQ(timeScale(), 1);  // untouched
+
+    nitros.setActive(true);
+    dialogs->ClearUI();
+    dialogs->Nitrocross();
+    EXPECT_FALSE(nitros.activeSelf());
+    EXPECT_EQ(hud(), "1110");
+
+    health.setActive(true);
+    dialogs->cross();
+    EXPECT_FALSE(health.activeSelf());
+    EXPECT_TRUE(failed.activeSelf());
+    EXPECT_EQ(timeScale(), 0);
+}
+
+TEST_F(Dialogs, PlayGameSwapsDirectionForMission) {
+    dialogs->PlayGame();
+    EXPECT_FALSE(direction.activeSelf());
+    EXPECT_TRUE(missionDialog.activeSelf());
+}
+
+TEST_F(Dialogs, MissingPanelsAreSkipped) {
+    DialogsFixture bare(false);
+    bare.dialogs->timebg = nullptr;
+    bare.dialogs->success = nullptr;
+    bare.dialogs->paused = nullptr;
+    bare.tw->destroy(bare.failed);
+    bare.tw.frame();
+    bare.dialogs->Dia_Paused(true);
+    bare.dialogs->Btn_Resume();
+    bare.dialogs->Dia_Success();
+    bare.dialogs->diaCalled = false;
+    bare.dialogs->Dia_Failed();
+    bare.dialogs->Dia_TimesUp();
+    EXPECT_EQ(bare.timeScale(), 0);
+    EXPECT_TRUE(bare.timesup.activeSelf());
+}
+
+TEST(NextLevel, InOrderThroughAllLevelsThenBackToTheFirst) {
+    struct Case {
+        int from, to;
+    };
+    for (const Case& c : {Case{0, 1}, Case{7, 8}, Case{8, 9}, Case{9, 10}, Case{13, 14},
+                          Case{18, 19}, Case{19, 0}, Case{-1, 0}, Case{20, 0}, Case{57, 0}}) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(GameDialogs_QVD1::nextLevelIndex(c.from), c.to);
+    }
+}
+
+}  // namespace
