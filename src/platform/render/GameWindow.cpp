@@ -1,0 +1,193 @@
+#include "platform/render/GameWindow.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/render/PngWriter.h"
+
+namespace sb {
+namespace {
+
+// Drivers that open no visible window: used only when asked for by name.
+bool isHeadlessDriver(const char* name) {
+    return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+           std::strcmp(name, "evdev") == 0;
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Starts SDL's video with a driver that can show a window. Returns false when there is none:
+// SDL would otherwise fall back to its offscreen driver and run invisibly.
+bool startVideo(bool offscreen, std::string& driver, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (offscreen != (driver == "offscreen")) {
+            error = "video is already running with the " + driver + " driver";
+            return false;
+        }
+        SDL_InitSubSystem(SDL_INIT_VIDEO);  // one more reference for this window
+        return true;
+    }
+    std::vector<std::string> candidates;
+    if (offscreen) {
+        candidates.push_back("offscreen");
+    } else if (envSet("SDL_VIDEODRIVER")) {
+        candidates.push_back(std::getenv("SDL_VIDEODRIVER"));  // the user's choice stands
+    } else {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (isHeadlessDriver(name)) continue;
+            // Without a runtime directory the Wayland client library only complains on
+            // stderr before failing; skip it quietly.
+            if (std::strcmp(name, "wayland") == 0 && !envSet("WAYLAND_DISPLAY") &&
+                !envSet("XDG_RUNTIME_DIR"))
+                continue;
+            candidates.push_back(name);
+        }
+    }
+    for (const std::string& name : candidates) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            driver = SDL_GetCurrentVideoDriver();
+            return true;
+        }
+        error = SDL_GetError();
+    }
+    if (candidates.empty()) error = "no video driver can open a window here";
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& error,
+                                             Failure* failure) {
+    auto fail = [&](Failure kind, std::string why) -> std::unique_ptr<GameWindow> {
+        error = std::move(why);
+        if (failure) *failure = kind;
+        return nullptr;
+    };
+    if (failure) *failure = Failure::None;
+
+    std::string driver, why;
+    if (!startVideo(options.offscreen, driver, why))
+        return fail(Failure::NoDisplay, "no display: " + why);
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    w->offscreen_ = options.offscreen;
+    w->driver_ = driver;
+
+    SDL_GL_ResetAttributes();
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own framebuffer
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    int width = options.width > 0 ? options.width : 1280;
+    int height = options.height > 0 ? options.height : 720;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->window_)
+        return fail(Failure::NoContext, std::string("cannot open a window: ") + SDL_GetError());
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        return fail(Failure::NoContext, std::string(options.gles ? "no OpenGL ES 3.0 context: "
+                                                                 : "no OpenGL 3.3 core context: ") +
+                                            SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (!options.offscreen && options.vsync) {
+        // Adaptive sync where there is one, else plain vsync.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w->window_, &dw, &dh);
+    w->device_ =
+        GlRenderDevice::create(options.gles, dw > 0 ? dw : width, dh > 0 ? dh : height, why);
+    if (!w->device_) return fail(Failure::NoContext, "cannot set up rendering: " + why);
+    return w;
+}
+
+GameWindow::~GameWindow() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        device_.reset();  // its GL objects go while the context is still there
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GameWindow::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (hook_) hook_(e);
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                    e.window.windowID == SDL_GetWindowID(window_))
+                    quitRequested_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!fullscreen_);
+                break;
+            default:
+                break;
+        }
+    }
+    syncSize();
+    return !quitRequested_;
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (offscreen_ || on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+    syncSize();
+}
+
+void GameWindow::syncSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    // A minimised window reports nothing useful; keep the last size.
+    if (w > 0 && h > 0) device_->resize(w, h);
+}
+
+void GameWindow::present() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0) device_->blitToWindow(w, h);
+    SDL_GL_SwapWindow(window_);
+}
+
+bool GameWindow::screenshot(const std::string& path, std::string& error) const {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!device_->readPixels(rgb, w, h)) {
+        error = "cannot read the frame back";
+        return false;
+    }
+    return writePng(path, w, h, 3, rgb.data(), error);
+}
+
+}  // namespace sb

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/GlRenderDevice.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace sb {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    // Renders without a display through SDL's offscreen video driver (EGL); nothing is
+    // shown, but frames can be read back for screenshots.
+    bool offscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core.
+    bool gles = false;
+    std::string title = "Shiftbot";
+};
+
+// The game's window and its GL context. F11 toggles fullscreen. Every SDL event polled is
+// passed to the event hook (input and UI take them from there).
+class GameWindow {
+  public:
+    enum class Failure { None, NoDisplay, NoContext };
+
+    // Null when it cannot be opened; `error` says why and `failure` what kind of trouble it
+    // was (no display at all, or a display without a usable GL context).
+    static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& error,
+                                            Failure* failure = nullptr);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Handles pending events; false once the window has been asked to close.
+    bool pollEvents();
+    void setEventHook(std::function<void(const SDL_Event&)> hook) { hook_ = std::move(hook); }
+
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // Shows the frame drawn since the last present.
+    void present();
+    // Saves the last drawn frame as a PNG.
+    bool screenshot(const std::string& path, std::string& error) const;
+
+    int width() const { return device_->width(); }  // drawable pixels
+    int height() const { return device_->height(); }
+    bool offscreen() const { return offscreen_; }
+    const std::string& videoDriver() const { return driver_; }
+    GlRenderDevice& device() { return *device_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+  private:
+    GameWindow() = default;
+    void syncSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool fullscreen_ = false;
+    bool quitRequested_ = false;
+    std::string driver_;
+    std::unique_ptr<GlRenderDevice> device_;
+    std::function<void(const SDL_Event&)> hook_;
+};
+
+}  // namespace sb

@@ -1,0 +1,258 @@
+#include "platform/render/GlRenderDevice.h"
+
+#include <cstddef>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/GlShaders.h"
+
+namespace sb {
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::create(bool gles, int width, int height,
+                                                       std::string& error) {
+    std::unique_ptr<GlRenderDevice> device(new GlRenderDevice());
+    if (!device->init(gles, width, height, error)) return nullptr;
+    return device;
+}
+
+bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) {
+    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error) ||
+        !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+        !ui_.init(gles, error))
+        return false;
+    meshLoc_ = {meshProgram_.uniform("uViewProjection"),
+                meshProgram_.uniform("uCameraPosition"),
+                meshProgram_.uniform("uLit"),
+                meshProgram_.uniform("uLightDirection"),
+                meshProgram_.uniform("uLightColor"),
+                meshProgram_.uniform("uAmbient"),
+                meshProgram_.uniform("uFog"),
+                meshProgram_.uniform("uFogColor"),
+                meshProgram_.uniform("uFogRange")};
+    skyLoc_ = {skyProgram_.uniform("uSkyBasis"), skyProgram_.uniform("uSkyTop"),
+               skyProgram_.uniform("uSkyHorizon"), skyProgram_.uniform("uSkyGround")};
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+        const MeshData& data = primitiveMeshData(static_cast<PrimitiveMesh>(i));
+        MeshBuffers& m = meshes_[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(shaders::kPosition);
+        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(shaders::kNormal);
+        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        for (unsigned a = shaders::kRow0; a <= shaders::kEmission; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        m.indexCount = static_cast<int>(data.indices.size());
+    }
+    glBindVertexArray(0);
+
+    if (!resize(width, height)) {
+        error = "the driver refused a " + std::to_string(width) + "x" + std::to_string(height) +
+                " framebuffer";
+        return false;
+    }
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    for (MeshBuffers& m : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteRenderbuffers(1, &colorRb_);
+    glDeleteRenderbuffers(1, &depthRb_);
+    glDeleteFramebuffers(1, &fbo_);
+}
+
+bool GlRenderDevice::resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (fbo_ && width == width_ && height == height_) return true;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) return false;
+
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return false;
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colorRb_);
+    glDeleteRenderbuffers(1, &depthRb_);
+    fbo_ = fbo;
+    colorRb_ = color;
+    depthRb_ = depth;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
+    const FrameView& view = queue.view();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+    Vec3 clear = view.hasCamera ? view.skyHorizon : Vec3(0);
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    int calls = 0;
+    if (view.hasCamera && !view.skyIsFlat()) {
+        drawSky(view);
+        ++calls;
+    }
+    if (view.hasCamera && !queue.batches().empty()) {
+        drawBatches(queue);
+        calls += static_cast<int>(queue.batches().size());
+    }
+    if (ui) calls += ui_.draw(*ui, width_, height_);
+    return calls;
+}
+
+void GlRenderDevice::drawSky(const FrameView& view) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    skyProgram_.use();
+    glUniformMatrix3fv(skyLoc_.basis, 1, GL_FALSE, glm::value_ptr(view.skyBasis));
+    glUniform3fv(skyLoc_.top, 1, glm::value_ptr(view.skyTop));
+    glUniform3fv(skyLoc_.horizon, 1, glm::value_ptr(view.skyHorizon));
+    glUniform3fv(skyLoc_.ground, 1, glm::value_ptr(view.skyGround));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderDevice::drawBatches(const RenderQueue& queue) {
+    const FrameView& view = queue.view();
+    const auto& instances = queue.instances();
+    const size_t bytes = instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // A fresh store each frame lets the driver keep the previous one in flight.
+    instanceCapacity_ = std::max(instanceCapacity_, bytes);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+
+    meshProgram_.use();
+    glUniformMatrix4fv(meshLoc_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(meshLoc_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    glUniform1f(meshLoc_.lit, view.lit ? 1.0f : 0.0f);
+    glUniform3fv(meshLoc_.lightDirection, 1, glm::value_ptr(view.lightDirection));
+    glUniform3fv(meshLoc_.lightColor, 1, glm::value_ptr(view.lightColor));
+    glUniform3fv(meshLoc_.ambient, 1, glm::value_ptr(view.ambient));
+    glUniform1f(meshLoc_.fog, view.fog ? 1.0f : 0.0f);
+    glUniform3fv(meshLoc_.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform2f(meshLoc_.fogRange, view.fogStart, view.fogEnd);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (const DrawBatch& b : queue.batches()) {
+        const MeshBuffers& m = meshes_[static_cast<size_t>(b.mesh)];
+        glBindVertexArray(m.vao);
+        size_t base = b.first * sizeof(InstanceData);
+        auto attr = [&](unsigned slot, size_t offset) {
+            glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offset));
+        };
+        attr(shaders::kRow0, offsetof(InstanceData, row0));
+        attr(shaders::kRow1, offsetof(InstanceData, row1));
+        attr(shaders::kRow2, offsetof(InstanceData, row2));
+        attr(shaders::kColor, offsetof(InstanceData, color));
+        attr(shaders::kEmission, offsetof(InstanceData, emission));
+        // Our front faces wind clockwise on screen; a mirrored instance turns that around.
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (b.blended) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderDevice::blitToWindow(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+bool GlRenderDevice::readPixels(std::vector<uint8_t>& rgb, int& width, int& height) const {
+    width = width_;
+    height = height_;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows run bottom to top.
+    rgb.resize(static_cast<size_t>(width_) * height_ * 3);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* src = &rgba[static_cast<size_t>(height_ - 1 - y) * width_ * 4];
+        uint8_t* dst = &rgb[static_cast<size_t>(y) * width_ * 3];
+        for (int x = 0; x < width_; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return true;
+}
+
+}  // namespace sb

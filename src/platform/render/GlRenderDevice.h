@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlUiPass.h"
+#include "platform/render/RenderDevice.h"
+
+namespace sb {
+
+// Draws into an offscreen framebuffer of the current GL context (3.3 core or ES 3.0), which
+// present() copies to the window. Keeping our own framebuffer means a screenshot reads the
+// last frame whatever the window system did with its buffers after the swap.
+class GlRenderDevice : public RenderDevice {
+  public:
+    // Needs a current context. Null, with the reason in `error`, if the programs or the
+    // framebuffer cannot be made.
+    static std::unique_ptr<GlRenderDevice> create(bool gles, int width, int height,
+                                                  std::string& error);
+    ~GlRenderDevice() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    // Sizes the framebuffer; false if the driver refuses it (the old one stays).
+    bool resize(int width, int height);
+    int drawFrame(const RenderQueue& queue, const UiDrawList* ui) override;
+
+    // Copies the last frame to the window's own framebuffer (of the given size).
+    void blitToWindow(int windowWidth, int windowHeight);
+    // The last frame, rows top to bottom, 3 bytes a pixel.
+    bool readPixels(std::vector<uint8_t>& rgb, int& width, int& height) const;
+
+  private:
+    GlRenderDevice() = default;
+    bool init(bool gles, int width, int height, std::string& error);
+    void drawSky(const FrameView& view);
+    void drawBatches(const RenderQueue& queue);
+
+    struct MeshBuffers {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+
+    int width_ = 0, height_ = 0;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    GlProgram meshProgram_, skyProgram_;
+    struct {
+        int viewProjection, cameraPosition, lit, lightDirection, lightColor, ambient, fog, fogColor,
+            fogRange;
+    } meshLoc_{};
+    struct {
+        int basis, top, horizon, ground;
+    } skyLoc_{};
+    std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
+    unsigned instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned emptyVao_ = 0;
+    GlUiPass ui_;
+};
+
+}  // namespace sb

@@ -1,0 +1,117 @@
+#include "platform/render/GlShaders.h"
+
+// Written in the subset that both GLSL 3.30 core and GLSL ES 3.00 accept: explicit attribute
+// and output locations, `texture`, no interpolation qualifiers, no uniform blocks.
+namespace sb::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iEmission;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    // Normals go through the inverse transpose, which is the cofactor matrix up to a
+    // positive factor; a mirrored instance flips it back outwards.
+    vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
+    vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
+    vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    float side = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
+    vNormal = cofactor * aNormal * side;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kMeshFragment = R"(
+uniform vec3 uCameraPosition;
+uniform float uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 light = vec3(1.0);
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    }
+    vec3 color = vColor.rgb * light + vEmission;
+    if (uFog > 0.5) {
+        float d = distance(vWorld, uCameraPosition);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+// One triangle that covers the screen; each pixel looks up its view direction.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+uniform mat3 uSkyBasis;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uSkyBasis * vec3(vNdc, 1.0));
+    vec3 color = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6))
+                              : mix(uSkyHorizon, uSkyGround, min(-dir.y * 6.0, 1.0));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                       0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+uniform sampler2D uImage;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uImage, vUv) * vColor;
+}
+)";
+
+}  // namespace sb::shaders

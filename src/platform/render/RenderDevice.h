@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/render/RenderQueue.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace sb {
+
+// Where frames go: the GPU behind a window, or nothing at all for headless runs. Both issue
+// the same draw calls for the same frame, so statistics read alike with and without a window.
+class RenderDevice {
+  public:
+    virtual ~RenderDevice() = default;
+
+    // Size of the picture in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Draws the sky, the queue's batches and then the UI on top. Returns the draw calls made.
+    virtual int drawFrame(const RenderQueue& queue, const UiDrawList* ui) = 0;
+
+    // The UI commands worth a draw call: ranges clipped to the vertices that exist, whole
+    // triangles only, empty ones dropped, and neighbours that share an image and follow each
+    // other in the vertex list joined into one.
+    static void prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& out);
+    // The draw calls a frame costs: a sky pass unless the sky is flat, one per batch and one
+    // per prepared UI command.
+    static int drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui);
+};
+
+}  // namespace sb

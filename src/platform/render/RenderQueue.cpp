@@ -1,0 +1,170 @@
+#include "platform/render/RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace sb {
+namespace {
+
+template <class T>
+T* firstEnabled(const SceneObject& o) {
+    if (!o.activeInTree() || o.isDestroyed()) return nullptr;
+    for (T* c : o.components<T>()) {
+        if (c->enabled()) return c;
+    }
+    for (SceneObject* child : o.transform().children()) {
+        if (T* c = firstEnabled<T>(*child)) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* firstEnabled(const World& world) {
+    for (Scene* s : world.scenes()) {
+        for (SceneObject* root : s->roots()) {
+            if (T* c = firstEnabled<T>(*root)) return c;
+        }
+    }
+    return nullptr;
+}
+
+Vec4 row(const Mat4& m, int i) {
+    return {m[0][i], m[1][i], m[2][i], m[3][i]};
+}
+
+}  // namespace
+
+void RenderQueue::build(const World& world, int width, int height) {
+    for (auto& b : opaque_)
+        b.clear();
+    for (auto& b : blended_)
+        b.clear();
+    instances_.clear();
+    batches_.clear();
+    culled_ = 0;
+
+    setUpView(world, Camera::main(world), width, height);
+    if (!view_.hasCamera) return;
+
+    for (Scene* s : world.scenes()) {
+        for (SceneObject* root : s->roots())
+            collect(*root);
+    }
+
+    auto emit = [&](int bucket, bool blended, size_t count) {
+        DrawBatch b;
+        b.mesh = static_cast<PrimitiveMesh>(bucket / 4);
+        b.blended = blended;
+        b.mirrored = (bucket & 1) != 0;
+        b.first = static_cast<uint32_t>(instances_.size() - count);
+        b.count = static_cast<uint32_t>(count);
+        batches_.push_back(b);
+    };
+    for (int i = 0; i < kBuckets; ++i) {
+        if (opaque_[i].empty()) continue;
+        instances_.insert(instances_.end(), opaque_[i].begin(), opaque_[i].end());
+        emit(i, false, opaque_[i].size());
+    }
+    for (int i = 0; i < kBuckets; ++i) {
+        auto& list = blended_[i];
+        if (list.empty()) continue;
+        std::stable_sort(list.begin(), list.end(), [](const Blended& a, const Blended& b) {
+            return a.distance > b.distance;
+        });
+        for (const Blended& e : list)
+            instances_.push_back(e.data);
+        emit(i, true, list.size());
+    }
+}
+
+void RenderQueue::setUpView(const World& world, const Camera* camera, int width, int height) {
+    view_ = FrameView{};
+    view_.width = width;
+    view_.height = height;
+    if (!camera || width <= 0 || height <= 0) return;
+    view_.hasCamera = true;
+
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    view_.view = camera->viewMatrix();
+    view_.projection = camera->projectionMatrix(aspect);
+    view_.viewProjection = view_.projection * view_.view;
+    const Transform& t = camera->transform();
+    view_.cameraPosition = t.position();
+    float tanY =
+        camera->orthographic
+            ? 0.0f
+            : std::tan(math::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * math::kDeg2Rad);
+    view_.skyBasis = glm::mat3(t.right() * tanY * aspect, t.up() * tanY, t.forward());
+
+    Vec3 clear(camera->clearColor);
+    view_.skyTop = view_.skyHorizon = view_.skyGround = clear;
+    if (const Environment* env = firstEnabled<Environment>(world)) {
+        view_.skyTop = env->skyTopColor;
+        view_.skyHorizon = env->skyHorizonColor;
+        view_.skyGround = env->groundColor;
+        view_.fog = env->fog;
+        view_.fogColor = env->fogColor;
+        view_.fogStart = env->fogStart;
+        view_.fogEnd = env->fogEnd;
+    }
+    if (const Light* light = firstEnabled<Light>(world)) {
+        view_.lit = true;
+        view_.lightDirection = math::normalizeOrZero(light->direction());
+        view_.lightColor = light->color * light->intensity;
+        view_.ambient = light->ambientColor;
+    }
+
+    // Clip-space planes (left, right, bottom, top, near, far), pointing inwards.
+    const Mat4& m = view_.viewProjection;
+    Vec4 r0 = row(m, 0), r1 = row(m, 1), r2 = row(m, 2), r3 = row(m, 3);
+    planes_ = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vec4& p : planes_) {
+        float len = glm::length(Vec3(p));
+        p = len > 0 ? p / len : Vec4(0, 0, 0, 1);
+    }
+}
+
+void RenderQueue::collect(const SceneObject& object) {
+    if (!object.activeInTree() || object.isDestroyed()) return;
+    for (const auto& c : object.allComponents()) {
+        auto* r = dynamic_cast<const MeshRenderer*>(c.get());
+        if (!r || r->isDestroyed() || !r->enabled() || r->materials.empty()) continue;
+        auto meshIndex = static_cast<int>(r->mesh);
+        if (meshIndex < 0 || meshIndex >= kPrimitiveMeshCount) continue;
+
+        const Mat4& model = object.transform().localToWorld();
+        Vec3 x(model[0]), y(model[1]), z(model[2]), centre(model[3]);
+        float det = glm::dot(x, glm::cross(y, z));
+        float scale = std::max({glm::length(x), glm::length(y), glm::length(z)});
+        float radius = primitiveMeshData(r->mesh).boundingRadius * scale;
+        bool visible = std::isfinite(det) && det != 0.0f && math::isFinite(centre);
+        for (size_t i = 0; visible && i < planes_.size(); ++i) {
+            if (glm::dot(Vec3(planes_[i]), centre) + planes_[i].w < -radius) visible = false;
+        }
+        if (!visible) {
+            ++culled_;
+            continue;
+        }
+
+        const Material& mat = r->materials.front();
+        InstanceData d{row(model, 0), row(model, 1), row(model, 2), mat.color,
+                       Vec4(mat.emission, 0)};
+        int bucket = meshIndex * 4 + (mat.transparent() ? 2 : 0) + (det < 0 ? 1 : 0);
+        if (mat.transparent()) {
+            blended_[bucket].push_back({glm::length(centre - view_.cameraPosition), d});
+        } else {
+            opaque_[bucket].push_back(d);
+        }
+    }
+    for (SceneObject* child : object.transform().children())
+        collect(*child);
+}
+
+}  // namespace sb

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/PrimitiveMesh.h"
+
+namespace sb {
+
+class Camera;
+class SceneObject;
+class World;
+
+// One drawn copy of a mesh: the object's local-to-world matrix as three rows of an affine
+// 3x4 matrix, then its surface. This is the layout of the GPU's per-instance buffer.
+struct InstanceData {
+    Vec4 row0, row1, row2;
+    Vec4 color;
+    Vec4 emission;  // rgb; w unused
+};
+static_assert(sizeof(InstanceData) == 80);
+
+// A run of instances drawn with one call: same mesh, same blending, same handedness.
+struct DrawBatch {
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    bool blended = false;   // colours with alpha below 1: drawn after the opaque ones
+    bool mirrored = false;  // a negative scale turns the triangles' winding around
+    uint32_t first = 0;     // into RenderQueue::instances()
+    uint32_t count = 0;
+};
+
+// What the camera sees apart from the meshes: its matrices, the sky, the fog and the light.
+struct FrameView {
+    bool hasCamera = false;
+    int width = 0, height = 0;
+    Mat4 view{1}, projection{1}, viewProjection{1};
+    Vec3 cameraPosition{0};
+    // Turns a viewport point (ndc x, ndc y, 1) into a world direction, for the sky.
+    glm::mat3 skyBasis{1};
+    Vec3 skyTop{0}, skyHorizon{0}, skyGround{0};
+    bool fog = false;
+    Vec3 fogColor{0};
+    float fogStart = 0, fogEnd = 1;
+    bool lit = false;
+    Vec3 lightDirection{0, -1, 0};  // the way the light travels
+    Vec3 lightColor{1};             // colour times intensity
+    Vec3 ambient{0};
+
+    // A flat sky is just the clear colour; a gradient costs a full-screen pass.
+    bool skyIsFlat() const { return skyTop == skyHorizon && skyGround == skyHorizon; }
+};
+
+// Gathers, once per frame, everything the main camera will draw: mesh renderers of active
+// objects grouped into instanced batches (one per mesh, blending and handedness, whatever
+// their colours), with instances outside the view left out. Blended instances are sorted
+// back to front inside their batch. Reuses its buffers from frame to frame.
+class RenderQueue {
+  public:
+    void build(const World& world, int width, int height);
+
+    const FrameView& view() const { return view_; }
+    const std::vector<InstanceData>& instances() const { return instances_; }
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+    int culled() const { return culled_; }
+
+  private:
+    static constexpr int kBuckets = kPrimitiveMeshCount * 4;
+    struct Blended {
+        float distance;
+        InstanceData data;
+    };
+    void setUpView(const World& world, const Camera* camera, int width, int height);
+    void collect(const SceneObject& object);
+
+    FrameView view_;
+    std::array<Vec4, 6> planes_{};
+    std::array<std::vector<InstanceData>, kBuckets> opaque_;
+    std::array<std::vector<Blended>, kBuckets> blended_;
+    std::vector<InstanceData> instances_;
+    std::vector<DrawBatch> batches_;
+    int culled_ = 0;
+};
+
+}  // namespace sb

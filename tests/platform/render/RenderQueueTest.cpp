@@ -1,0 +1,218 @@
+// How a frame is gathered into instanced draws, and what it costs in draw calls, without a
+// GPU: the null device issues the same calls a window would.
+#include <gtest/gtest.h>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderDevice.h"
+#include "platform/render/Renderer.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+class Queue : public ::testing::Test {
+  protected:
+    Queue() {
+        camera = &tw.add<Camera>("Main Camera");
+        camera->object().setTag("MainCamera");
+    }
+    MeshRenderer& box(Vec3 position, PrimitiveMesh mesh = PrimitiveMesh::Cube,
+                      Vec4 color = Vec4(1)) {
+        auto& r = tw.add<MeshRenderer>("box");
+        r.transform().setPosition(position);
+        r.mesh = mesh;
+        r.setColor(color);
+        return r;
+    }
+    const RenderQueue& build() {
+        queue.build(tw.world(), 1280, 720);
+        return queue;
+    }
+
+    test::TestWorld tw;
+    Camera* camera;
+    RenderQueue queue;
+};
+
+TEST_F(Queue, OneBatchPerMeshWhateverTheColours) {
+    const PrimitiveMesh meshes[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere,
+                                    PrimitiveMesh::Cylinder, PrimitiveMesh::Capsule,
+                                    PrimitiveMesh::Plane};
+    for (int i = 0; i < 2000; ++i) {
+        float c = static_cast<float>(i % 97) / 97.0f;
+        box(Vec3(static_cast<float>(i % 40) - 20, static_cast<float>(i / 40 % 10), 60),
+            meshes[i % 5], Vec4(c, 1 - c, 0.5f, 1));
+    }
+    build();
+    ASSERT_EQ(queue.batches().size(), 5u);
+    EXPECT_EQ(queue.instances().size(), 2000u);
+    uint32_t next = 0;
+    for (const DrawBatch& b : queue.batches()) {
+        EXPECT_EQ(b.first, next) << "batches cover the instance list in order, without gaps";
+        EXPECT_EQ(b.count, 400u);
+        EXPECT_FALSE(b.blended);
+        next += b.count;
+    }
+}
+
+TEST_F(Queue, InstancesCarryTheirPoseAndSurface) {
+    auto& r = box(Vec3(1, 2, 10), PrimitiveMesh::Sphere, Vec4(0.25f, 0.5f, 0.75f, 1));
+    r.materials[0].emission = Vec3(0.1f, 0.2f, 0.3f);
+    r.transform().setLocalScale(Vec3(2, 3, 4));
+    build();
+    ASSERT_EQ(queue.instances().size(), 1u);
+    const InstanceData& d = queue.instances()[0];
+    EXPECT_EQ(d.row0, Vec4(2, 0, 0, 1));
+    EXPECT_EQ(d.row1, Vec4(0, 3, 0, 2));
+    EXPECT_EQ(d.row2, Vec4(0, 0, 4, 10));
+    EXPECT_EQ(d.color, Vec4(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(Vec3(d.emission), Vec3(0.1f, 0.2f, 0.3f));
+}
+
+TEST_F(Queue, TransparentAndMirroredInstancesGetBatchesOfTheirOwn) {
+    box(Vec3(0, 0, 10));
+    box(Vec3(0, 0, 20), PrimitiveMesh::Cube, Vec4(1, 1, 1, 0.5f));
+    box(Vec3(0, 0, 40), PrimitiveMesh::Cube, Vec4(1, 0, 0, 0.5f));
+    box(Vec3(0, 0, 30), PrimitiveMesh::Cube, Vec4(0, 1, 0, 0.5f));
+    box(Vec3(1, 0, 10)).transform().setLocalScale(Vec3(-1, 1, 1));
+    build();
+    ASSERT_EQ(queue.batches().size(), 3u);
+    const DrawBatch& plain = queue.batches()[0];
+    const DrawBatch& mirrored = queue.batches()[1];
+    const DrawBatch& blended = queue.batches()[2];
+    EXPECT_FALSE(plain.mirrored);
+    EXPECT_TRUE(mirrored.mirrored);
+    EXPECT_EQ(mirrored.count, 1u);
+    ASSERT_TRUE(blended.blended) << "blended batches come after the opaque ones";
+    ASSERT_EQ(blended.count, 3u);
+    // Back to front: 40, 30, 20.
+    EXPECT_EQ(queue.instances()[blended.first].row2.w, 40);
+    EXPECT_EQ(queue.instances()[blended.first + 1].row2.w, 30);
+    EXPECT_EQ(queue.instances()[blended.first + 2].row2.w, 20);
+}
+
+TEST_F(Queue, LeavesOutWhatCannotBeSeen) {
+    box(Vec3(0, 0, 10));                                     // the one visible box
+    box(Vec3(0, 0, -10));                                    // behind the camera
+    box(Vec3(500, 0, 10));                                   // far off to the side
+    box(Vec3(0, 0, 5000));                                   // beyond the far plane
+    box(Vec3(0, 0, 10)).transform().setLocalScale(Vec3(0));  // flattened to nothing
+    box(Vec3(0, 0, 10)).setEnabled(false);
+    box(Vec3(0, 0, 10)).object().setActive(false);
+    box(Vec3(0, 0, 10)).materials.clear();
+    SceneObject& parent = tw.object("hidden parent");
+    auto& child = tw.object("child", &parent).add<MeshRenderer>();
+    child.transform().setPosition(Vec3(0, 0, 10));
+    parent.setActive(false);
+    box(Vec3(0, 0, 10)).mesh = static_cast<PrimitiveMesh>(99);
+    build();
+    EXPECT_EQ(queue.instances().size(), 1u);
+    EXPECT_EQ(queue.culled(), 4);
+}
+
+TEST_F(Queue, ABigObjectPartlyInViewIsKept) {
+    box(Vec3(-30, 0, 10)).transform().setLocalScale(Vec3(50, 1, 1));  // centre off screen
+    build();
+    EXPECT_EQ(queue.instances().size(), 1u);
+}
+
+TEST_F(Queue, ChildrenFollowTheirParentsPose) {
+    SceneObject& car = tw.object("car");
+    car.transform().setPosition(Vec3(0, 0, 20));
+    auto& wheel = tw.object("wheel", &car).add<MeshRenderer>();
+    wheel.transform().setLocalPosition(Vec3(1, 0, 0));
+    build();
+    ASSERT_EQ(queue.instances().size(), 1u);
+    EXPECT_EQ(queue.instances()[0].row0.w, 1);
+    EXPECT_EQ(queue.instances()[0].row2.w, 20);
+}
+
+TEST_F(Queue, WithoutACameraNothingIsDrawn) {
+    box(Vec3(0, 0, 10));
+    camera->setEnabled(false);
+    build();
+    EXPECT_FALSE(queue.view().hasCamera);
+    EXPECT_TRUE(queue.batches().empty());
+}
+
+TEST_F(Queue, TheFirstEnabledLightAndEnvironmentCount) {
+    build();
+    EXPECT_FALSE(queue.view().lit) << "no light: unlit";
+    EXPECT_TRUE(queue.view().skyIsFlat());
+    EXPECT_EQ(queue.view().skyHorizon, Vec3(camera->clearColor));
+
+    auto& off = tw.add<Light>("off");
+    off.setEnabled(false);
+    auto& sun = tw.add<Light>("sun");
+    sun.color = Vec3(1, 0.5f, 0.25f);
+    sun.intensity = 2;
+    sun.transform().setEulerAngles(Vec3(90, 0, 0));
+    auto& env = tw.add<Environment>("env");
+    env.fog = true;
+    env.fogStart = 10;
+    env.fogEnd = 20;
+    build();
+    EXPECT_TRUE(queue.view().lit);
+    EXPECT_EQ(queue.view().lightColor, Vec3(2, 1, 0.5f));
+    EXPECT_NEAR(queue.view().lightDirection.y, -1, 1e-5);
+    EXPECT_TRUE(queue.view().fog);
+    EXPECT_EQ(queue.view().fogEnd, 20);
+    EXPECT_FALSE(queue.view().skyIsFlat());
+    EXPECT_EQ(queue.view().skyTop, env.skyTopColor);
+}
+
+TEST(RendererStats, CountDrawCallsLikeAWindowWould) {
+    test::TestWorld tw;
+    tw->addSystem<Renderer>(std::make_unique<NullRenderDevice>(640, 480));
+    tw.add<Camera>("cam");
+    for (int i = 0; i < 30; ++i)
+        tw.add<MeshRenderer>("box").transform().setPosition(Vec3(i % 3, 0, 10));
+    tw.add<MeshRenderer>("ball").mesh = PrimitiveMesh::Sphere;
+    tw.world().findComponents<MeshRenderer>().back()->transform().setPosition(Vec3(0, 0, 5));
+
+    UiDrawList ui;
+    ui.vertices.resize(6);
+    ui.commands = {{nullptr, 0, 3}, {nullptr, 3, 3}};  // neighbours: one call
+    Renderer& renderer = *tw->system<Renderer>();
+    renderer.setUiSource([&] { return &ui; });
+    tw.frame();
+    EXPECT_EQ(renderer.stats().batches, 2);
+    EXPECT_EQ(renderer.stats().instances, 31);
+    EXPECT_EQ(renderer.stats().drawCalls, 3);
+    EXPECT_EQ(renderer.stats().frames, 1);
+
+    tw.add<Environment>("sky");  // a gradient costs one full-screen pass
+    tw.frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 4);
+}
+
+TEST(UiCommands, AreClippedToTheVerticesAndJoinedWhereTheyCanBe) {
+    UiImageData atlas, sprite;
+    UiDrawList ui;
+    ui.vertices.resize(20);
+    ui.commands = {
+        {nullptr, 0, 3},          {nullptr, 3, 3},  // joined
+        {&atlas, 6, 3},           {&atlas, 12, 3},  // same image but not adjacent: two calls
+        {&sprite, 15, 0},                           // empty
+        {&sprite, 15, 4},                           // trimmed to one triangle
+        {&sprite, 18, 9},          // runs past the end: 2 vertices left, none drawn
+        {&atlas, 4000000000u, 3},  // starts past the end
+    };
+    std::vector<UiDrawCommand> out;
+    RenderDevice::prepareUi(ui, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].image, nullptr);
+    EXPECT_EQ(out[0].vertexCount, 6u);
+    EXPECT_EQ(out[1].firstVertex, 6u);
+    EXPECT_EQ(out[2].firstVertex, 12u);
+    EXPECT_EQ(out[3].image, &sprite);
+    EXPECT_EQ(out[3].vertexCount, 3u);
+    for (const UiDrawCommand& c : out)
+        EXPECT_LE(c.firstVertex + c.vertexCount, ui.vertices.size());
+}
+
+}  // namespace
+}  // namespace sb
