@@ -77,8 +77,9 @@ void World::frame(float dt) {
     time_.deltaTime = unscaled * time_.timeScale;
     time_.time += time_.deltaTime;
 
-    for (auto& s : systems_)
-        s->onFrameBegin(*this);
+    // By index: a callback may add a system (the first use of a service) while this runs.
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onFrameBegin(*this);
     runPendingStarts();
 
     accumulator_ += time_.deltaTime;
@@ -91,8 +92,8 @@ void World::frame(float dt) {
         time_.inPhysicsStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         runPass(kPhysicsList, &Component::onPhysicsStep);
-        for (auto& s : systems_)
-            s->onSimulate(*this, time_.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->onSimulate(*this, time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }
@@ -113,10 +114,10 @@ void World::frame(float dt) {
     for (auto& a : actions)
         a();
     flushDestroyQueue();
-    for (auto& s : systems_)
-        s->onFrameEnd(*this);
-    for (auto& s : systems_)
-        s->onRender(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onFrameEnd(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onRender(*this);
     inFrame_ = false;
 }
 
