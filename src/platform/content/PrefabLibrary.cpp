@@ -1,0 +1,76 @@
+#include "platform/content/PrefabLibrary.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/content/Prefab.h"
+#include "platform/content/SceneBuilder.h"
+#include "platform/core/Assets.h"
+
+namespace sb {
+
+PrefabLibrary& PrefabLibrary::of(World& world) {
+    if (auto* lib = world.system<PrefabLibrary>()) return *lib;
+    return world.addSystem<PrefabLibrary>(world);
+}
+
+PrefabLibrary::~PrefabLibrary() = default;
+
+SceneObject* PrefabLibrary::templateFor(std::string_view path, ContentError& error,
+                                        std::shared_ptr<Prefab>* prefabOut) {
+    std::string err;
+    std::filesystem::path file = Assets::resolve(path, err);
+    if (file.empty()) {
+        error = {std::string(path), "", err};
+        return nullptr;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = {std::string(path), "", "no such prefab file"};
+        return nullptr;
+    }
+    auto prefab = Assets::load<Prefab>(path, err);
+    if (!prefab) {
+        error = {std::string(path), "", err};
+        return nullptr;
+    }
+    if (prefabOut) *prefabOut = prefab;
+    return templateFor(prefab, error);
+}
+
+SceneObject* PrefabLibrary::templateFor(const std::shared_ptr<Prefab>& prefab,
+                                        ContentError& error) {
+    if (auto it = index_.find(prefab.get()); it != index_.end()) return built_[it->second].root;
+    if (isBuilding(*prefab)) {
+        error = {prefab->path(), "", "the prefab contains an instance of itself"};
+        return nullptr;
+    }
+    building_.push_back(prefab.get());
+    SceneBuilder builder(world_, prefab);
+    bool ok = builder.run();
+    building_.pop_back();
+    if (!ok) {
+        error = builder.error();
+        return nullptr;
+    }
+    SceneObject* root = builder.root();
+    Scene* scene = builder.takeScene();
+    index_[prefab.get()] = built_.size();
+    built_.push_back({prefab, scene, root});
+    return root;
+}
+
+bool PrefabLibrary::isBuilding(const Prefab& prefab) const {
+    return std::find(building_.begin(), building_.end(), &prefab) != building_.end();
+}
+
+void PrefabLibrary::rollback(size_t checkpoint) {
+    while (built_.size() > checkpoint) {
+        Entry e = built_.back();
+        built_.pop_back();
+        index_.erase(e.prefab.get());
+        world_.discardScene(*e.scene);
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/ContentError.h"
+
+namespace sb {
+
+class Component;
+class Prefab;
+class Scene;
+class SceneObject;
+class World;
+struct FieldInfo;
+struct TypeInfo;
+
+// Builds one scene or prefab file into a hidden scene of a World, in four phases:
+//   1. read and parse the file, list its objects depth-first;
+//   2. make the objects and their components (prefab instances are copies of templates);
+//   3. load every field, so that a reference may point at an object later in the file;
+//   4. check that every required reference is set.
+// The first fault stops the build and frees everything it made: a failed build leaves no trace
+// in the World. The work runs in steps, so that an asynchronous load can spread it over frames.
+//
+// A scene file is {"objects": [object...]}; a prefab file is one object. An object is
+//   {"name", "tag", "layer", "active", "position", "rotation" (Euler), "scale",
+//    "components": [{"type": "ClassName", field: value...}], "children": [object...]}
+// or an instance of a prefab:
+//   {"prefab": "prefabs/x.json", and optionally "name", "tag", "layer", "active",
+//    "position", "rotation", "scale", "components" and "children" added to its root, and
+//    "overrides": {"./path/in/prefab": {"active": false, "Type" or "Type#2": {field: value}}}}
+// Object references are paths: "/Root/Child" from the top of the file, or relative to the
+// object that holds the field ("./child", "../sibling", "."). A key "//" is a comment.
+class SceneBuilder {
+  public:
+    // A scene file, `path` relative to the content folder.
+    SceneBuilder(World& world, std::string path, std::string sceneName, int buildIndex);
+    // The template of a prefab.
+    SceneBuilder(World& world, std::shared_ptr<Prefab> prefab);
+    ~SceneBuilder();
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
+
+    // Does about `budget` units of work (an object, a component); true once finished.
+    bool step(int budget);
+    bool run();  // all of it; true when the build succeeded
+    bool finished() const { return phase_ == Phase::Done; }
+    bool ok() const { return finished() && error_.empty(); }
+    const ContentError& error() const { return error_; }
+    // Share of the work done, 0 to 1.
+    float progress() const;
+
+    // After a successful build: the hidden scene, which the caller now owns (shows, starts or
+    // discards). Until it is taken, the builder discards it when it goes away.
+    Scene* takeScene();
+    // The World is going away and frees everything itself: touch nothing on the way out.
+    void forget();
+    Scene* scene() const { return scene_; }
+    SceneObject* root() const;  // a prefab's root object
+    const std::string& path() const { return path_; }
+    size_t objectCount() const { return entries_.size(); }
+
+    static constexpr int kMaxDepth = 128;
+
+  private:
+    enum class Phase { Parse, Build, Fields, Check, Done };
+    struct Entry {
+        const nlohmann::json* def;
+        int parent;  // entry index, -1 for a root of the file
+        std::string jsonPath;
+        SceneObject* object = nullptr;
+        std::string objectPath;
+    };
+    struct Pending {
+        Component* component;
+        const nlohmann::json* fields;
+        int entry;
+        int index;                 // in the entry's "components"; -1 for an override
+        std::string overridePath;  // JSON pointer of an override's fields
+    };
+    class Context;
+
+    void parse();
+    bool list(const nlohmann::json& def, int parent, std::string jsonPath);
+    void buildEntry(size_t index);
+    bool checkObjectKeys(const Entry& e, bool instance);
+    bool applyObjectFields(SceneObject& o, const nlohmann::json& def, const std::string& jsonPath);
+    bool addComponents(Entry& e, size_t index);
+    bool applyOverrides(Entry& e, size_t index);
+    // Every key names a settable field ("type" is the component's class when `typeKey`).
+    bool checkFieldNames(const TypeInfo& type, const nlohmann::json& fields,
+                         const std::string& jsonPath, bool typeKey);
+    void registerPaths(SceneObject& o, const std::string& path);
+    void loadFields(Pending& p);
+    void checkRequired();
+    std::string componentPath(const Pending& p) const;
+    void fail(std::string jsonPath, std::string message);
+    void discard();
+
+    World& world_;
+    std::string path_;
+    std::string sceneName_;
+    int buildIndex_;
+    std::shared_ptr<Prefab> prefab_;
+    nlohmann::json doc_;
+    const nlohmann::json* top_ = nullptr;
+
+    Phase phase_ = Phase::Parse;
+    ContentError error_;
+    Scene* scene_ = nullptr;
+    bool taken_ = false;
+    size_t templateCheckpoint_ = 0;
+
+    std::vector<Entry> entries_;
+    std::vector<Pending> pending_;
+    size_t next_ = 0;
+    std::unordered_map<std::string, SceneObject*> paths_;
+    std::unique_ptr<Context> context_;
+};
+
+}  // namespace sb
