@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 
 namespace sb {
 
-// One live particle, in world space.
+// One live particle, in world space. Each is drawn as a camera-facing quad (a child object
+// with a mesh renderer, tagged "Particle"), so the renderer needs nothing of its own for them.
 struct Particle {
     Vec3 position{0};
     Vec3 velocity{0};
@@ -53,8 +56,10 @@ class ParticleSystem : public Behaviour {
   private:
     void emit(int count);
     void finish();
+    void syncBillboards();
 
     std::vector<Particle> particles_;
+    std::vector<Ref<SceneObject>> billboards_;
     float elapsed_ = 0;
     float owed_ = 0;  // fractional particles due at `rate`
     bool started_ = false;

@@ -31,6 +31,7 @@ class AIAiming : public Behaviour {
 
   private:
     SceneObject* pickTarget() const;
+    bool hasAnyTag(const SceneObject& o) const;
 
     Ref<SceneObject> target_;
     double nextFire_ = 0;

@@ -49,6 +49,9 @@ class LauncherBase : public WeaponBase {
     void updateTorque(float dt);
     void updateLockOn(double now);
     void updateReload(double now);
+    void playSound(const Asset<AudioClip>& clip);
+    void findAudioSource();
+    SceneObject* bestCandidate() const;
 
     Ref<SceneObject> candidate_;
 };

@@ -1,0 +1,174 @@
+// The virtual joystick: move and move-end events, subscriptions, axis-to-target settings.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/packages/joystick/JoystickEvents.h"
+#include "platform/packages/joystick/VirtualJoystick.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+struct Listener {
+    std::vector<JoystickEvent> moves, ends;
+    JoystickEvents::Id moveId = 0, endId = 0;
+    void subscribe(World& w) {
+        auto& e = JoystickEvents::of(w);
+        moveId = e.onMove([this](const JoystickEvent& ev) { moves.push_back(ev); });
+        endId = e.onMoveEnd([this](const JoystickEvent& ev) { ends.push_back(ev); });
+    }
+    void unsubscribe(World& w) {
+        JoystickEvents::of(w).unsubscribe(moveId);
+        JoystickEvents::of(w).unsubscribe(endId);
+    }
+};
+
+TEST(Joystick, MoveThenReleaseRaisesMovesWithAxesAndOneMoveEnd) {
+    test::TestWorld tw;
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    stick.joystickName = "playerjoystick";
+    Listener l;
+    l.subscribe(tw.world());
+
+    stick.hold({0.5f, -0.25f});
+    tw.frames(3);
+    ASSERT_EQ(l.moves.size(), 3u) << "a move every frame while off centre";
+    for (const auto& m : l.moves) {
+        EXPECT_EQ(m.name, "playerjoystick");
+        EXPECT_FLOAT_EQ(m.x, 0.5f);
+        EXPECT_FLOAT_EQ(m.y, -0.25f);
+    }
+    EXPECT_TRUE(l.ends.empty());
+
+    stick.release();
+    tw.frames(3);
+    EXPECT_EQ(l.moves.size(), 3u);
+    ASSERT_EQ(l.ends.size(), 1u) << "exactly one move-end per release";
+    EXPECT_EQ(l.ends[0].name, "playerjoystick");
+    EXPECT_EQ(l.ends[0].x, 0);
+    EXPECT_EQ(l.ends[0].y, 0);
+}
+
+TEST(Joystick, CentredOrUnmovedStickRaisesNothing) {
+    test::TestWorld tw;
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    Listener l;
+    l.subscribe(tw.world());
+    tw.frames(2);
+    stick.hold({0.01f, 0.0f});  // inside the dead zone
+    tw.frames(2);
+    stick.release();
+    tw.frames(2);
+    EXPECT_TRUE(l.moves.empty());
+    EXPECT_TRUE(l.ends.empty()) << "no move-end without a move before it";
+}
+
+TEST(Joystick, AxesAreClampedToTheUnitCircle) {
+    test::TestWorld tw;
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    stick.hold({3, 4});
+    EXPECT_NEAR(stick.axes().x, 0.6f, 1e-5f);
+    EXPECT_NEAR(stick.axes().y, 0.8f, 1e-5f);
+    stick.hold({NAN, 1});
+    EXPECT_EQ(stick.axes(), Vec2(0));
+}
+
+TEST(Joystick, UnsubscribedHandlerReceivesNothing) {
+    test::TestWorld tw;
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    Listener kept, dropped;
+    kept.subscribe(tw.world());
+    dropped.subscribe(tw.world());
+    dropped.unsubscribe(tw.world());
+    stick.hold({1, 0});
+    tw.frame();
+    stick.release();
+    tw.frame();
+    EXPECT_EQ(kept.moves.size(), 1u);
+    EXPECT_EQ(kept.ends.size(), 1u);
+    EXPECT_TRUE(dropped.moves.empty());
+    EXPECT_TRUE(dropped.ends.empty());
+    EXPECT_EQ(JoystickEvents::of(tw.world()).handlerCount(), 2u);
+}
+
+TEST(Joystick, HandlerMayUnsubscribeItselfOrAnotherWhileBeingCalled) {
+    test::TestWorld tw;
+    auto& events = JoystickEvents::of(tw.world());
+    int a = 0, b = 0;
+    JoystickEvents::Id idA = 0, idB = 0;
+    idA = events.onMove([&](const JoystickEvent&) {
+        ++a;
+        events.unsubscribe(idA);
+        events.unsubscribe(idB);
+    });
+    idB = events.onMove([&](const JoystickEvent&) { ++b; });
+    events.raiseMove({"s", 1, 0});
+    events.raiseMove({"s", 1, 0});
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0) << "removed before its turn in the same event";
+    EXPECT_EQ(events.handlerCount(), 0u);
+    events.unsubscribe(12345);  // unknown ids are ignored
+    events.unsubscribe(0);
+}
+
+TEST(Joystick, DisablingAHeldStickReleasesIt) {
+    test::TestWorld tw;
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    Listener l;
+    l.subscribe(tw.world());
+    stick.hold({0, 1});
+    tw.frame();
+    stick.object().setActive(false);
+    EXPECT_EQ(l.ends.size(), 1u);
+    tw.frames(2);
+    EXPECT_EQ(l.moves.size(), 1u);
+    EXPECT_EQ(l.ends.size(), 1u);
+}
+
+TEST(Joystick, VerticalAxisMovesTheTargetInWorldYOrAlongItsLocalZ) {
+    struct Case {
+        JoystickAction action;
+        JoystickAxis axis;
+        Vec3 expectedDirection;
+    };
+    // The target faces world +X, so its local Z is world +X.
+    const Case cases[] = {
+        {JoystickAction::TranslateWorld, JoystickAxis::Y, {0, 1, 0}},
+        {JoystickAction::TranslateLocal, JoystickAxis::Z, {1, 0, 0}},
+        {JoystickAction::TranslateWorld, JoystickAxis::Z, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        test::TestWorld tw;
+        SceneObject& target = tw.object("helicopter");
+        target.transform().setPosition({10, 5, 0});
+        target.transform().setEulerAngles({0, 90, 0});
+        auto& stick = tw.add<VirtualJoystick>("stick");
+        stick.target.reset(&target);
+        stick.setVertical(c.action, c.axis);
+        stick.verticalSpeed = 30;
+        stick.hold({0, 1});
+        tw.seconds(1.0);
+        Vec3 moved = target.transform().position() - Vec3(10, 5, 0);
+        EXPECT_NEAR(glm::length(moved - c.expectedDirection * 30.0f), 0, 0.6f)
+            << static_cast<int>(c.action) << "/" << static_cast<int>(c.axis);
+        // Pulling the stick back moves the other way.
+        stick.hold({0, -1});
+        tw.seconds(1.0);
+        EXPECT_NEAR(glm::length(target.transform().position() - Vec3(10, 5, 0)), 0, 1.0f);
+    }
+}
+
+TEST(Joystick, AxisWithoutActionOrTargetMovesNothing) {
+    test::TestWorld tw;
+    SceneObject& target = tw.object("t");
+    auto& stick = tw.add<VirtualJoystick>("stick");
+    stick.hold({1, 1});
+    tw.frames(3);  // no target: nothing to move, no failure
+    stick.target.reset(&target);
+    tw.frames(3);  // both actions None
+    EXPECT_EQ(target.transform().position(), Vec3(0));
+}
+
+}  // namespace
+}  // namespace sb

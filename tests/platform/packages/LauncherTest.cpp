@@ -1,0 +1,167 @@
+// The launcher support of the weapon package: owner, reload, lock-on, torque spin.
+#include <gtest/gtest.h>
+
+#include "platform/packages/weapons/LauncherBase.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+// A launcher of the tests' own: everything but firing comes from the package.
+struct TestLauncher : LauncherBase {
+    int shots = 0;
+    void fire() {
+        if (Ammo <= 0) return;
+        --Ammo;
+        ++shots;
+        torqueTemp = TorqueSpeedAxis;
+    }
+};
+
+TEST(Launcher, OwnerDefaultsToTheRootObject) {
+    test::TestWorld tw;
+    SceneObject& robot = tw.object("robot");
+    SceneObject& arm = tw.object("arm", &robot);
+    auto& l = tw.object("gun", &arm).add<TestLauncher>();
+    tw.frame();
+    EXPECT_EQ(l.Owner.get(), &robot);
+
+    SceneObject& other = tw.object("other");
+    auto& l2 = tw.object("gun2", &robot).add<TestLauncher>();
+    l2.Owner.reset(&other);
+    tw.frame();
+    EXPECT_EQ(l2.Owner.get(), &other) << "a set owner is kept";
+}
+
+TEST(Launcher, EmptyLauncherReloadsToAmmoMaxAfterReloadTime) {
+    test::TestWorld tw(0.1f);
+    auto& l = tw.add<TestLauncher>("gun");
+    l.Ammo = 2;
+    l.AmmoMax = 7;
+    l.ReloadTime = 1.0f;
+    tw.frame();
+    l.fire();
+    l.fire();
+    l.fire();
+    EXPECT_EQ(l.shots, 2);
+    EXPECT_EQ(l.Ammo, 0);
+    tw.frame();
+    EXPECT_TRUE(l.Reloading);
+    tw.seconds(0.5);
+    EXPECT_TRUE(l.Reloading);
+    EXPECT_EQ(l.Ammo, 0) << "not before ReloadTime";
+    EXPECT_NEAR(l.ReloadingProcess, 0.5f, 0.11f);
+    tw.seconds(0.6);
+    EXPECT_FALSE(l.Reloading);
+    EXPECT_EQ(l.Ammo, 7);
+    EXPECT_EQ(l.ReloadingProcess, 1.0f);
+    tw.seconds(2);
+    EXPECT_EQ(l.Ammo, 7) << "a full launcher does not reload again";
+}
+
+TEST(Launcher, ReloadWaitsInScaledTime) {
+    test::TestWorld tw(0.1f);
+    auto& l = tw.add<TestLauncher>("gun");
+    l.Ammo = 0;
+    tw.frame();
+    ASSERT_TRUE(l.Reloading);
+    tw->setTimeScale(0);
+    tw.seconds(3);
+    EXPECT_TRUE(l.Reloading) << "paused: the reload does not advance";
+    tw->setTimeScale(1);
+    tw.seconds(1.1);
+    EXPECT_EQ(l.Ammo, 10);
+}
+
+struct LockScene {
+    test::TestWorld tw{0.1f};
+    TestLauncher& l = tw.add<TestLauncher>("gun");
+    SceneObject& inside = tw.object("inside");
+    SceneObject& outside = tw.object("outside");
+    SceneObject& untagged = tw.object("untagged");
+    LockScene() {
+        l.Seeker = true;
+        l.TimeToLock = 2;
+        l.DistanceLock = 200;
+        l.AimDirection = 0.8f;
+        // The launcher looks along +Z.
+        inside.setTag("Enemy");
+        inside.transform().setPosition({10, 0, 100});  // cos ~0.995
+        outside.setTag("Enemy");
+        outside.transform().setPosition({100, 0, 50});  // cos ~0.45: outside the cone
+        untagged.transform().setPosition({0, 0, 50});   // dead ahead, but not a target
+    }
+};
+
+TEST(Launcher, LockOnPicksATaggedTargetInsideTheConeAfterTimeToLock) {
+    LockScene s;
+    s.tw.frame();
+    EXPECT_EQ(s.l.lockCandidate(), &s.inside);
+    EXPECT_EQ(s.l.target.get(), nullptr);
+    s.tw.seconds(1.5);
+    EXPECT_EQ(s.l.target.get(), nullptr) << "not before TimeToLock";
+    s.tw.seconds(0.7);
+    EXPECT_EQ(s.l.target.get(), &s.inside);
+}
+
+TEST(Launcher, LockOnIgnoresTargetsOutsideTheConeOrRange) {
+    LockScene s;
+    s.inside.setTag("Untagged");
+    s.tw.seconds(3);
+    EXPECT_EQ(s.l.target.get(), nullptr) << "the only tagged one is outside the cone";
+    s.outside.transform().setPosition({0, 0, 250});  // in the cone, out of range
+    s.tw.seconds(3);
+    EXPECT_EQ(s.l.target.get(), nullptr);
+    s.outside.transform().setPosition({0, 0, 150});
+    s.tw.seconds(2.1);
+    EXPECT_EQ(s.l.target.get(), &s.outside);
+}
+
+TEST(Launcher, LockIsLostWhenTheTargetLeavesAndRestartsOnAnother) {
+    LockScene s;
+    s.tw.seconds(2.1);
+    ASSERT_EQ(s.l.target.get(), &s.inside);
+    s.inside.transform().setPosition({0, 0, -50});  // behind
+    s.tw.frame();
+    EXPECT_EQ(s.l.target.get(), nullptr);
+    s.inside.transform().setPosition({0, 0, 50});
+    s.tw.seconds(1);
+    EXPECT_EQ(s.l.target.get(), nullptr) << "a new lock takes the full time again";
+    s.tw.seconds(1.1);
+    EXPECT_EQ(s.l.target.get(), &s.inside);
+    s.l.Seeker = false;
+    s.tw.frame();
+    EXPECT_EQ(s.l.target.get(), nullptr) << "lock-on off clears the lock";
+}
+
+TEST(Launcher, LockOnSkipsDestroyedTargets) {
+    LockScene s;
+    s.tw.seconds(2.1);
+    ASSERT_EQ(s.l.target.get(), &s.inside);
+    s.tw->destroy(s.inside);
+    s.tw.frames(2);
+    EXPECT_EQ(s.l.target.get(), nullptr);
+}
+
+TEST(Launcher, TorqueObjectSpinsAndTheSpinDiesAway) {
+    test::TestWorld tw(0.05f);
+    SceneObject& barrel = tw.object("barrel");
+    auto& l = tw.add<TestLauncher>("gun");
+    l.TorqueObject.reset(&barrel);
+    l.TorqueSpeedAxis = {0, 0, 720};
+    tw.frame();
+    l.fire();
+    tw.frame();
+    float first = l.torqueTemp.z;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 720);
+    EXPECT_NE(barrel.transform().localRotation(), math::identity());
+    tw.seconds(3);
+    EXPECT_EQ(l.torqueTemp, Vec3(0)) << "the spin decays to a stop";
+    Quat still = barrel.transform().localRotation();
+    tw.frames(3);
+    EXPECT_EQ(barrel.transform().localRotation(), still);
+}
+
+}  // namespace
+}  // namespace sb
