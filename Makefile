@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench format asan clean
+.PHONY: deps build run test bench format asan clean fuzz
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,3 +29,6 @@ asan:
 
 clean:
 	rm -rf build
+
+fuzz:
+	bash scripts/fuzz.sh
