@@ -48,7 +48,8 @@ void DamagePlayer::onFrame() {
 
 void DamagePlayer::onContact(const Contact& contact) {
     SceneObject* other = contact.other;
-    if (!HitedActive || !other) return;
+    // A projectile that has gone off hits nothing more, even within the same physics step.
+    if (!HitedActive || !other || detonated_) return;
     if (other->tag() == "Particle" || other->tag() == object().tag()) return;
     if (auto* player = other->component<DamageManagerPlayer>()) {
         log("hitiactive-" + other->name());
@@ -58,7 +59,6 @@ void DamagePlayer::onContact(const Contact& contact) {
 }
 
 void DamagePlayer::Active() {
-    // Several contacts in one physics step would otherwise detonate it several times.
     if (detonated_) return;
     detonated_ = true;
     World& w = world();
