@@ -63,7 +63,9 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == std::floor(d) && std::isfinite(d) && inRange(static_cast<int64_t>(d))) {
+            // Bounded before the cast: converting a double beyond int64 is undefined.
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18 &&
+                inRange(static_cast<int64_t>(d))) {
                 f = static_cast<I>(d);
                 return {};
             }
@@ -84,8 +86,10 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
 
   private:
     static bool inRange(int64_t v) {
+        // Negative values compare as signed: cast to unsigned they would look huge.
         return v >= static_cast<int64_t>(std::numeric_limits<I>::min()) &&
-               static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<I>::max());
+               (v < 0 ||
+                static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<I>::max()));
     }
 };
 
