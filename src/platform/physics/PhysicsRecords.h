@@ -1,0 +1,80 @@
+#pragma once
+
+// What the physics keeps per simulated component. Internal to the physics module: owned by
+// PhysicsWorld, so that Bullet objects are freed in a safe order whatever order the World
+// tears its objects down in. Components point at their record; a record points back at its
+// component only while that component is alive.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "platform/math/Math.h"
+#include "platform/physics/ShapeCache.h"
+
+namespace sb {
+
+class Collider;
+class RigidBody;
+class Transform;
+struct ColliderRecord;
+
+// Tells which record a Bullet object belongs to (btCollisionObject user index).
+enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
+
+struct BodyRecord {
+    RigidBody* component = nullptr;
+    Transform* transform = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // when the shape is more than one plain part
+    std::vector<ColliderRecord*> parts;         // solid colliders, in compound child order
+    std::vector<ColliderRecord*> riders;        // trigger colliders that move with the body
+    Vec3 preStepVelocity{0};                    // for contacts' relative velocity
+    Vec3 pendingVelocityChange{0};              // forces collected since the last step
+    size_t index = 0;                           // in PhysicsWorld::bodies_
+    bool inWorld = false;
+    bool queued = false;        // waiting for a rebuild
+    bool dynamic = false;       // built as a dynamic (not kinematic) body
+    bool activeBefore = false;  // awake when the step began (its last move is written back)
+    bool forced = false;        // in PhysicsWorld::forced_
+    bool offsetParts = false;   // some parts sit on objects below the body's own
+};
+
+struct ColliderRecord {
+    Collider* component = nullptr;
+    Transform* transform = nullptr;
+    uint32_t id = 0;
+    bool trigger = false;
+    bool queued = false;  // waiting to find its place (static, part of a body, rider)
+    Vec3 center{0};       // the component's centre when it was placed
+    ShapeKey key;
+    btCollisionShape* shape = nullptr;  // shared, from the ShapeCache
+    Vec3 builtScale{0};
+    BodyRecord* body = nullptr;  // the body it is part of or rides on; null: static
+    int child = -1;              // index in the body's compound
+    btTransform offset = btTransform::getIdentity();  // pose relative to the body
+    std::unique_ptr<btCollisionObject> own;           // static colliders and triggers
+    size_t index = 0;                                 // in PhysicsWorld::colliders_
+    size_t standaloneIndex = SIZE_MAX;                // in PhysicsWorld::standalone_
+};
+
+// The collider a Bullet object (and child index, for compounds) stands for; null for the
+// objects of queries.
+inline ColliderRecord* colliderAt(const btCollisionObject* o, int child) {
+    if (o->getUserIndex() == kColliderRecord)
+        return static_cast<ColliderRecord*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyRecord) return nullptr;
+    auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+    if (b->compound) {
+        return child >= 0 && static_cast<size_t>(child) < b->parts.size()
+                   ? b->parts[static_cast<size_t>(child)]
+                   : nullptr;
+    }
+    return b->parts.empty() ? nullptr : b->parts[0];
+}
+
+}  // namespace sb

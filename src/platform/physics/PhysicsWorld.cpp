@@ -1,0 +1,918 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/RigidBody.h"
+
+namespace sb {
+
+namespace {
+
+// Broadphase groups. Kinematic bodies and static colliders never meet each other (neither
+// can move the other), and static triggers sense only bodies and riding triggers.
+enum Group : int {
+    kDynamicGroup = 1,
+    kStaticGroup = 2,
+    kKinematicGroup = 4,
+    kStaticTriggerGroup = 8,
+    kRiderGroup = 16,  // triggers moving with a body
+};
+constexpr int kDynamicMask = -1;
+constexpr int kStaticMask = kDynamicGroup | kRiderGroup;
+constexpr int kKinematicMask = kDynamicGroup | kStaticTriggerGroup | kRiderGroup;
+constexpr int kStaticTriggerMask = kDynamicGroup | kKinematicGroup | kRiderGroup;
+constexpr int kRiderMask =
+    kDynamicGroup | kStaticGroup | kKinematicGroup | kStaticTriggerGroup | kRiderGroup;
+
+// Rays longer than this are cut (an infinite ray has no end point to give Bullet).
+constexpr float kMaxRayDistance = 1e5f;
+
+template <class T>
+void swapRemove(std::vector<T*>& list, size_t index, size_t T::*slot) {
+    if (index >= list.size()) return;
+    if (index != list.size() - 1) {
+        list[index] = list.back();
+        list[index]->*slot = index;
+    }
+    list.pop_back();
+}
+
+template <class T>
+void swapRemoveOwned(std::vector<std::unique_ptr<T>>& list, size_t index) {
+    if (index >= list.size()) return;
+    if (index != list.size() - 1) {
+        std::swap(list[index], list.back());
+        list[index]->index = index;
+    }
+    list.pop_back();
+}
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    constexpr float kEps = 1e-5f;
+    return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < kEps;
+}
+
+bool sameScale(const Vec3& a, const Vec3& b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-5f)));
+}
+
+}  // namespace
+
+uint32_t layerBit(int layer) {
+    return 1u << ((layer >= 0 && layer < 32) ? layer : 0);
+}
+
+PhysicsWorld& PhysicsWorld::of(World& world) {
+    if (PhysicsWorld* p = world.system<PhysicsWorld>()) return *p;
+    return world.addSystem<PhysicsWorld>();
+}
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      emptyShape_(std::make_unique<btEmptyShape>()) {
+    world_->setGravity(bt::vec(gravity_));
+    // Sleeping and static objects keep their bounds; whatever moves them updates them.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Out of the Bullet world before anything is freed, whatever order the records go in.
+    for (auto& c : colliders_) {
+        if (c->own) world_->removeCollisionObject(c->own.get());
+        if (c->component) c->component->record_ = nullptr, c->component->physics_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->rb.get());
+        if (b->component) b->component->record_ = nullptr, b->component->physics_ = nullptr;
+    }
+}
+
+float PhysicsWorld::dampingFromDrag(float drag, float step) {
+    if (!std::isfinite(drag) || drag <= 0 || !(step > 0)) return 0;
+    // Per step the velocity keeps 1 / (1 + drag * step); Bullet wants the fraction lost per
+    // second.
+    float perStep = 1.0f / (1.0f + drag * step);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / step), 0.0f, 1.0f);
+}
+
+void PhysicsWorld::setGravity(const Vec3& gravity) {
+    if (!math::isFinite(gravity)) {
+        log("physics: ignored a gravity that is not finite");
+        return;
+    }
+    gravity_ = gravity;
+    world_->setGravity(bt::vec(gravity));
+    for (auto& b : bodies_) {
+        if (b->rb && b->dynamic && b->component && b->component->useGravity()) {
+            b->rb->setGravity(bt::vec(gravity));
+            b->rb->activate(true);
+        }
+    }
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](const auto& b) { return b->inWorld; }));
+}
+
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(std::count_if(colliders_.begin(), colliders_.end(), [](const auto& c) {
+        return c->own || (c->body && c->body->inWorld);
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components coming and going
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+    if (torn() || c.record_) return;
+    if (c.id_ == 0) c.id_ = nextColliderId_++;
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->component = &c;
+    rec->transform = &c.transform();
+    rec->id = c.id_;
+    rec->trigger = c.isTrigger();
+    rec->index = colliders_.size();
+    c.record_ = rec.get();
+    colliders_.push_back(std::move(rec));
+    queue(*c.record_);
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (torn() || !r) return;
+    detach(*r);
+    destroyRecord(*r);
+    c.record_ = nullptr;
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (torn() || !r) return;
+    if (r->trigger != c.isTrigger()) {
+        // A solid becoming a sensor (or back) starts its pairs afresh.
+        contacts_.forget(r);
+        r->trigger = c.isTrigger();
+    }
+    queue(*r);
+}
+
+void PhysicsWorld::colliderDestroyed(Collider& c) {
+    if (c.record_) {
+        // Still registered: only the World's own teardown frees components without disabling
+        // them first. From here on nothing may touch a component; the records are freed with
+        // this system.
+        tornDown_ = true;
+        c.record_->component = nullptr;
+        c.record_ = nullptr;
+        return;
+    }
+    if (torn()) return;
+    auto before = ignored_.size();
+    std::erase_if(ignored_, [&](const IgnoredPair& p) { return p.a == &c || p.b == &c; });
+    if (ignored_.size() != before) ignoresDirty_ = true;
+}
+
+void PhysicsWorld::bodyEnabled(RigidBody& body) {
+    if (torn() || body.record_) return;
+    auto rec = std::make_unique<BodyRecord>();
+    rec->component = &body;
+    rec->transform = &body.transform();
+    rec->index = bodies_.size();
+    BodyRecord& b = *rec;
+    body.record_ = rec.get();
+    bodies_.push_back(std::move(rec));
+    queue(b);
+    // Colliders already simulated on this object and below may be this body's parts now.
+    for (Collider* c : body.object().componentsBelow<Collider>()) {
+        if (c->record_) queue(*c->record_);
+    }
+}
+
+void PhysicsWorld::bodyDisabled(RigidBody& body) {
+    BodyRecord* b = body.record_;
+    if (torn() || !b) return;
+    removeFromWorld(*b);
+    // Its colliders find another place: static, or part of a body further up.
+    for (ColliderRecord* p : b->parts) {
+        p->body = nullptr;
+        p->child = -1;
+        queue(*p);
+    }
+    for (ColliderRecord* p : b->riders) {
+        dropStandalone(*p);
+        p->body = nullptr;
+        queue(*p);
+    }
+    b->parts.clear();
+    b->riders.clear();
+    destroyRecord(*b);
+    body.record_ = nullptr;
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& body) {
+    if (torn() || !body.record_) return;
+    queue(*body.record_);
+}
+
+void PhysicsWorld::bodyDestroyed(RigidBody& body) {
+    if (body.record_) {
+        tornDown_ = true;  // see colliderDestroyed
+        body.record_->component = nullptr;
+        body.record_ = nullptr;
+    }
+}
+
+void PhysicsWorld::bodyVelocityChange(BodyRecord& b, const Vec3& dv) {
+    b.pendingVelocityChange += dv;
+    if (!b.forced) {
+        b.forced = true;
+        forced_.push_back(&b);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure
+
+void PhysicsWorld::queue(ColliderRecord& c) {
+    if (c.queued) return;
+    c.queued = true;
+    queuedColliders_.push_back(&c);
+}
+
+void PhysicsWorld::queue(BodyRecord& b) {
+    // A body waiting for a new shape stays out of the Bullet world until it has one.
+    removeFromWorld(b);
+    if (b.queued) return;
+    b.queued = true;
+    queuedBodies_.push_back(&b);
+}
+
+void PhysicsWorld::flush() {
+    if (torn()) return;
+    while (!queuedColliders_.empty() || !queuedBodies_.empty()) {
+        // Placing a collider may queue its body; building a body queues nothing.
+        for (size_t i = 0; i < queuedColliders_.size(); ++i) {
+            ColliderRecord* c = queuedColliders_[i];
+            c->queued = false;
+            place(*c);
+        }
+        queuedColliders_.clear();
+        for (size_t i = 0; i < queuedBodies_.size(); ++i)
+            build(*queuedBodies_[i]);
+        queuedBodies_.clear();
+    }
+    if (ignoresDirty_) refreshIgnores();
+}
+
+BodyRecord* PhysicsWorld::owningBody(const ColliderRecord& c) const {
+    // The nearest simulated RigidBody on the collider's object or above it.
+    for (const Transform* t = c.transform; t; t = t->parent()) {
+        for (const auto& comp : t->object().allComponents()) {
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->record_)
+                return rb->record_;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::detach(ColliderRecord& c) {
+    if (c.own) dropStandalone(c);
+    if (BodyRecord* b = c.body) {
+        if (c.trigger) {
+            std::erase(b->riders, &c);
+        } else if (std::find(b->parts.begin(), b->parts.end(), &c) != b->parts.end()) {
+            std::erase(b->parts, &c);
+            queue(*b);
+        } else {
+            std::erase(b->riders, &c);  // it was a rider before it became solid
+        }
+        c.body = nullptr;
+        c.child = -1;
+    }
+}
+
+void PhysicsWorld::place(ColliderRecord& c) {
+    if (!c.component) return;
+    detach(c);
+    c.center = c.component->center();
+    refreshShape(c, c.transform->lossyScale());
+    BodyRecord* b = owningBody(c);
+    c.body = b;
+    if (c.trigger) {
+        if (b) b->riders.push_back(&c);
+        makeStandalone(c);
+    } else if (b) {
+        b->parts.push_back(&c);
+        queue(*b);
+    } else {
+        makeStandalone(c);
+    }
+    c.transform->clearChanged();
+    if (!ignored_.empty()) ignoresDirty_ = true;
+}
+
+void PhysicsWorld::refreshShape(ColliderRecord& c, const Vec3& scale) {
+    ShapeKey key = c.component->shapeKey(scale);
+    c.builtScale = scale;
+    if (c.shape && !(key < c.key) && !(c.key < key)) return;
+    btCollisionShape* shape = shapes_.acquire(key);
+    if (c.shape) shapes_.release(c.key);
+    c.key = key;
+    c.shape = shape;
+}
+
+btCollisionObject* PhysicsWorld::carrier(const ColliderRecord& c) {
+    if (c.own) return c.own.get();
+    if (c.body && !c.trigger) return c.body->rb.get();
+    return nullptr;
+}
+
+btTransform PhysicsWorld::colliderPose(const ColliderRecord& c) const {
+    const Transform& t = *c.transform;
+    Vec3 p = c.center == Vec3(0) ? t.position() : t.transformPoint(c.center);
+    return bt::pose(p, t.rotation());
+}
+
+btTransform PhysicsWorld::relativePose(const BodyRecord& b, const ColliderRecord& part) const {
+    Quat inv = glm::inverse(b.transform->rotation());
+    btTransform world = colliderPose(part);
+    Vec3 rel = inv * (bt::vec(world.getOrigin()) - b.transform->position());
+    return bt::pose(rel, inv * bt::quat(world.getRotation()));
+}
+
+void PhysicsWorld::wakeForAStep(btCollisionObject& o) {
+    // Static objects sleep so that sleeping bodies on them cost nothing; one that appeared or
+    // moved is awake for a step, so its pairs are looked at once.
+    if (o.getActivationState() == ISLAND_SLEEPING) {
+        o.forceActivationState(ACTIVE_TAG);
+        wokenStatics_.push_back(&o);
+    }
+}
+
+void PhysicsWorld::makeStandalone(ColliderRecord& c) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.shape);
+    obj->setUserPointer(&c);
+    obj->setUserIndex(kColliderRecord);
+    int group = kStaticGroup, mask = kStaticMask;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) {
+        flags =
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+        group = c.body ? kRiderGroup : kStaticTriggerGroup;
+        mask = c.body ? kRiderMask : kStaticTriggerMask;
+    }
+    obj->setCollisionFlags(flags);
+    obj->setWorldTransform(colliderPose(c));
+    world_->addCollisionObject(obj.get(), group, mask);
+    if (c.body) {
+        obj->forceActivationState(DISABLE_DEACTIVATION);
+        ignoresDirty_ = true;  // a rider ignores its own body
+    } else {
+        obj->forceActivationState(ISLAND_SLEEPING);
+        wakeForAStep(*obj);
+    }
+    c.own = std::move(obj);
+    c.standaloneIndex = standalone_.size();
+    standalone_.push_back(&c);
+}
+
+void PhysicsWorld::dropStandalone(ColliderRecord& c) {
+    if (!c.own) return;
+    btCollisionObject* o = c.own.get();
+    unapplyIgnores(o);
+    world_->removeCollisionObject(o);
+    std::erase(wokenStatics_, o);
+    c.own.reset();
+    swapRemove(standalone_, c.standaloneIndex, &ColliderRecord::standaloneIndex);
+    c.standaloneIndex = SIZE_MAX;
+}
+
+void PhysicsWorld::removeFromWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::build(BodyRecord& b) {
+    b.queued = false;
+    if (!b.component) return;
+    RigidBody& body = *b.component;
+    Transform& t = *b.transform;
+
+    // The shape: nothing, the one plain collider, or a compound of every part.
+    btCollisionShape* shape = emptyShape_.get();
+    std::unique_ptr<btCompoundShape> compound;
+    b.offsetParts = false;
+    if (b.parts.size() == 1 && b.parts[0]->transform == &t && b.parts[0]->center == Vec3(0)) {
+        shape = b.parts[0]->shape;
+        b.parts[0]->child = -1;
+        b.parts[0]->offset.setIdentity();
+    } else if (!b.parts.empty()) {
+        compound =
+            std::make_unique<btCompoundShape>(b.parts.size() > 8, static_cast<int>(b.parts.size()));
+        for (size_t i = 0; i < b.parts.size(); ++i) {
+            ColliderRecord& part = *b.parts[i];
+            part.offset = relativePose(b, part);
+            part.child = static_cast<int>(i);
+            compound->addChildShape(part.offset, part.shape);
+            if (part.transform != &t) b.offsetParts = true;
+        }
+        shape = compound.get();
+    }
+
+    const bool kinematic = body.isKinematic();
+    const float mass = body.mass();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (b.parts.empty()) {
+            inertia = btVector3(1, 1, 1) * (mass * 0.1f);
+        } else {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+    }
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, shape,
+                                                      inertia);
+        b.rb = std::make_unique<btRigidBody>(info);
+        b.rb->setUserPointer(&b);
+        b.rb->setUserIndex(kBodyRecord);
+        b.rb->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+        b.rb->setLinearVelocity(bt::vec(body.velocity_));
+        b.rb->setAngularVelocity(bt::vec(body.angularVelocity_));
+    } else {
+        b.rb->setCollisionShape(shape);
+    }
+    b.compound = std::move(compound);  // the old one (if any) is no longer referenced
+    btRigidBody& rb = *b.rb;
+    rb.setMassProps(kinematic ? 0 : mass, inertia);
+    rb.updateInertiaTensor();
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    rb.setDamping(dampingFromDrag(body.drag()), dampingFromDrag(body.angularDrag()));
+    rb.setAngularFactor(body.freezeRotation() ? 0.0f : 1.0f);
+    rb.setFlags(body.useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+
+    btTransform pose = bt::pose(t.position(), t.rotation());
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    if (kinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
+
+    // Fast small bodies sweep their motion so they do not pass through thin walls.
+    if (!b.parts.empty() && !kinematic) {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float smallest = std::min({half.x(), half.y(), half.z()});
+        rb.setCcdMotionThreshold(ccdMotionThreshold(smallest));
+        rb.setCcdSweptSphereRadius(ccdSweptSphereRadius(smallest));
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
+
+    int group = kinematic ? kKinematicGroup : kDynamicGroup;
+    int mask = b.parts.empty() ? 0 : (kinematic ? kKinematicMask : kDynamicMask);
+    world_->addRigidBody(&rb, group, mask);
+    rb.setGravity(body.useGravity() && !kinematic ? bt::vec(gravity_) : btVector3(0, 0, 0));
+    rb.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+    b.inWorld = true;
+    b.dynamic = !kinematic;
+
+    t.clearChanged();
+    for (ColliderRecord* p : b.parts)
+        p->transform->clearChanged();
+    if (!ignored_.empty() || !b.riders.empty()) ignoresDirty_ = true;
+}
+
+void PhysicsWorld::destroyRecord(ColliderRecord& c) {
+    if (c.queued) std::erase(queuedColliders_, &c);
+    contacts_.forget(&c);
+    if (c.shape) shapes_.release(c.key);
+    if (!ignored_.empty()) ignoresDirty_ = true;
+    swapRemoveOwned(colliders_, c.index);
+}
+
+void PhysicsWorld::destroyRecord(BodyRecord& b) {
+    if (b.queued) std::erase(queuedBodies_, &b);
+    if (b.forced) std::erase(forced_, &b);
+    removeFromWorld(b);
+    if (b.rb) unapplyIgnores(b.rb.get());
+    swapRemoveOwned(bodies_, b.index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ignored pairs
+
+void PhysicsWorld::ignoreContacts(Collider& a, Collider& b, bool ignore) {
+    if (torn() || &a == &b) return;
+    auto it = std::find_if(ignored_.begin(), ignored_.end(), [&](const IgnoredPair& p) {
+        return (p.a == &a && p.b == &b) || (p.a == &b && p.b == &a);
+    });
+    if (ignore && it == ignored_.end()) {
+        ignored_.push_back({&a, &b});
+        ignoresDirty_ = true;
+    } else if (!ignore && it != ignored_.end()) {
+        ignored_.erase(it);
+        ignoresDirty_ = true;
+    }
+}
+
+bool PhysicsWorld::contactsIgnored(const Collider& a, const Collider& b) const {
+    return std::any_of(ignored_.begin(), ignored_.end(), [&](const IgnoredPair& p) {
+        return (p.a == &a && p.b == &b) || (p.a == &b && p.b == &a);
+    });
+}
+
+void PhysicsWorld::refreshIgnores() {
+    ignoresDirty_ = false;
+    using ObjectPair = std::pair<btCollisionObject*, btCollisionObject*>;
+    std::vector<ObjectPair> wanted;
+    auto want = [&](btCollisionObject* x, btCollisionObject* y) {
+        if (x && y && x != y) wanted.emplace_back(std::min(x, y), std::max(x, y));
+    };
+    for (const IgnoredPair& p : ignored_) {
+        if (p.a->record_ && p.b->record_) want(carrier(*p.a->record_), carrier(*p.b->record_));
+    }
+    // A trigger riding on a body senses neither that body nor the body's other triggers.
+    for (ColliderRecord* c : standalone_) {
+        if (!c->body) continue;
+        want(c->own.get(), c->body->rb.get());
+        for (ColliderRecord* other : c->body->riders)
+            want(c->own.get(), other->own.get());
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+    for (const ObjectPair& p : appliedIgnores_) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), p)) {
+            p.first->setIgnoreCollisionCheck(p.second, false);
+            p.second->setIgnoreCollisionCheck(p.first, false);
+        }
+    }
+    btOverlappingPairCache* pairs = broadphase_->getOverlappingPairCache();
+    for (const ObjectPair& p : wanted) {
+        if (std::binary_search(appliedIgnores_.begin(), appliedIgnores_.end(), p)) continue;
+        p.first->setIgnoreCollisionCheck(p.second, true);
+        p.second->setIgnoreCollisionCheck(p.first, true);
+        // A pair already touching would keep its old contact points: drop it.
+        btBroadphaseProxy* h0 = p.first->getBroadphaseHandle();
+        btBroadphaseProxy* h1 = p.second->getBroadphaseHandle();
+        if (h0 && h1) pairs->removeOverlappingPair(h0, h1, dispatcher_.get());
+    }
+    appliedIgnores_ = std::move(wanted);
+}
+
+void PhysicsWorld::unapplyIgnores(const btCollisionObject* gone) {
+    bool any = false;
+    for (const auto& p : appliedIgnores_) {
+        if (p.first == gone || p.second == gone) {
+            btCollisionObject* other = p.first == gone ? p.second : p.first;
+            other->setIgnoreCollisionCheck(gone, false);
+            any = true;
+        }
+    }
+    if (!any) return;
+    std::erase_if(appliedIgnores_,
+                  [&](const auto& p) { return p.first == gone || p.second == gone; });
+    ignoresDirty_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorld::teleport(BodyRecord& b) {
+    Transform& t = *b.transform;
+    btTransform pose = bt::pose(t.position(), t.rotation());
+    b.rb->setWorldTransform(pose);
+    b.rb->setInterpolationWorldTransform(pose);
+    if (b.dynamic) b.rb->activate(true);
+    world_->updateSingleAabb(b.rb.get());
+    Vec3 scale = t.lossyScale();
+    for (ColliderRecord* p : b.parts) {
+        if (p->transform == &t && !sameScale(p->builtScale, scale)) {
+            queue(*p);
+            rescaled_ = true;
+        }
+    }
+}
+
+void PhysicsWorld::teleport(ColliderRecord& c) {
+    if (!sameScale(c.builtScale, c.transform->lossyScale())) {
+        queue(c);
+        rescaled_ = true;
+        return;
+    }
+    c.own->setWorldTransform(colliderPose(c));
+    world_->updateSingleAabb(c.own.get());
+    wakeForAStep(*c.own);
+}
+
+void PhysicsWorld::syncFromTransforms() {
+    for (auto& up : bodies_) {
+        BodyRecord& b = *up;
+        if (!b.inWorld) continue;
+        Transform& t = *b.transform;
+        if (t.hasChanged()) {
+            teleport(b);
+            t.clearChanged();
+        }
+        if (b.offsetParts) {
+            for (ColliderRecord* p : b.parts) {
+                Transform& pt = *p->transform;
+                if (&pt == &t || !pt.hasChanged()) continue;
+                pt.clearChanged();
+                if (!sameScale(p->builtScale, pt.lossyScale())) {
+                    queue(*p);
+                    rescaled_ = true;
+                    continue;
+                }
+                btTransform rel = relativePose(b, *p);
+                if (samePose(rel, p->offset)) continue;
+                p->offset = rel;
+                b.compound->updateChildTransform(p->child, rel, true);
+                b.rb->activate(true);
+                world_->updateSingleAabb(b.rb.get());
+            }
+        }
+        if (b.dynamic) {
+            btRigidBody& rb = *b.rb;
+            b.activeBefore = rb.isActive();
+            b.preStepVelocity = b.activeBefore ? bt::vec(rb.getLinearVelocity()) : Vec3(0);
+        }
+    }
+    for (size_t i = 0; i < standalone_.size(); ++i) {
+        ColliderRecord& c = *standalone_[i];
+        if (c.body) {
+            // Riders follow their body every step.
+            if (c.transform->hasChanged() && !sameScale(c.builtScale, c.transform->lossyScale())) {
+                queue(c);
+                rescaled_ = true;
+            } else {
+                c.own->setWorldTransform(colliderPose(c));
+            }
+            c.transform->clearChanged();
+        } else if (c.transform->hasChanged()) {
+            teleport(c);
+            c.transform->clearChanged();
+        }
+    }
+    if (rescaled_) {
+        rescaled_ = false;
+        flush();
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& up : bodies_) {
+        BodyRecord& b = *up;
+        if (!b.inWorld || !b.dynamic) continue;
+        const btRigidBody& rb = *b.rb;
+        if (!rb.isActive() && !b.activeBefore) continue;
+        const btTransform& x = rb.getWorldTransform();
+        b.transform->setWorldPoseFromSimulation(bt::vec(x.getOrigin()), bt::quat(x.getRotation()));
+        if (b.offsetParts) {
+            // Moving the body moved its parts' objects; that is no change made by code.
+            for (ColliderRecord* p : b.parts)
+                p->transform->clearChanged();
+        }
+    }
+}
+
+void PhysicsWorld::onSimulate(World&, float step) {
+    if (torn()) return;
+    step_ = step;
+    flush();
+    syncFromTransforms();
+    for (BodyRecord* b : forced_) {
+        if (b->inWorld && b->dynamic) {
+            btRigidBody& rb = *b->rb;
+            rb.setLinearVelocity(rb.getLinearVelocity() + bt::vec(b->pendingVelocityChange));
+            rb.activate(true);
+        }
+        b->pendingVelocityChange = Vec3(0);
+        b->forced = false;
+    }
+    forced_.clear();
+
+    // One step of exactly `step` seconds: no substeps, no interpolation.
+    world_->stepSimulation(step, 0);
+    ++steps_;
+
+    writeBack();
+    contacts_.update(*dispatcher_, kTouchDistance);
+    for (btCollisionObject* o : wokenStatics_)
+        o->forceActivationState(ISLAND_SLEEPING);
+    wokenStatics_.clear();
+    dispatchEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+namespace {
+
+// Calls `fn` on every live, enabled component of the object, guarding each call as the World
+// does: one component's fault does not stop the others.
+template <class Fn>
+void sendTo(SceneObject& o, Fn&& fn) {
+    if (o.isDestroyed() || !o.activeInTree()) return;
+    const auto& comps = o.allComponents();
+    for (size_t i = 0; i < comps.size(); ++i) {  // a callback may add components
+        Component* c = comps[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        try {
+            fn(*c);
+        } catch (const std::exception& e) {
+            logf("error in {}: {}", c->describe(), e.what());
+        }
+    }
+}
+
+// The collider's object, then the body's object when the collider sits below it.
+template <class Fn>
+void sendToSide(Collider* self, RigidBody* body, Fn&& fn) {
+    if (self->isDestroyed()) return;
+    SceneObject& own = self->object();
+    sendTo(own, fn);
+    if (body && !body->isDestroyed() && &body->object() != &own) sendTo(body->object(), fn);
+}
+
+}  // namespace
+
+void PhysicsWorld::dispatchEvents() {
+    const auto& events = contacts_.events();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const ContactTracker::Event& e = events[i];
+        if (torn()) return;
+        if (e.trigger) {
+            if (e.began) {
+                sendToSide(e.a, e.bodyA, [&](Component& c) { c.onTriggerEnter(*e.b); });
+                sendToSide(e.b, e.bodyB, [&](Component& c) { c.onTriggerEnter(*e.a); });
+            } else {
+                sendToSide(e.a, e.bodyA, [&](Component& c) { c.onTriggerExit(*e.b); });
+                sendToSide(e.b, e.bodyB, [&](Component& c) { c.onTriggerExit(*e.a); });
+            }
+            continue;
+        }
+        if (!e.began) continue;
+        Contact onA{&e.b->object(), e.b, e.a, e.point, e.normalOnA, e.velocityOfBOnA};
+        sendToSide(e.a, e.bodyA, [&](Component& c) { c.onContact(onA); });
+        Contact onB{&e.a->object(), e.a, e.b, e.point, -e.normalOnA, -e.velocityOfBOnA};
+        sendToSide(e.b, e.bodyB, [&](Component& c) { c.onContact(onB); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+struct QueryFilter {
+    uint32_t mask;
+    bool hitTriggers;
+
+    bool object(const btBroadphaseProxy* proxy) const {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kBodyRecord)
+            return !static_cast<const BodyRecord*>(o->getUserPointer())->parts.empty();
+        if (o->getUserIndex() != kColliderRecord) return false;
+        return accepts(static_cast<const ColliderRecord*>(o->getUserPointer()));
+    }
+    bool accepts(const ColliderRecord* c) const {
+        if (!c || !c->component) return false;
+        if (c->trigger && !hitTriggers) return false;
+        return (mask & layerBit(c->component->layer())) != 0;
+    }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    ColliderRecord* hit = nullptr;
+    btVector3 normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.object(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = colliderAt(r.m_collisionObject, child);
+        if (!filter.accepts(c) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* probe = nullptr;
+    std::vector<ColliderRecord*>* found = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.object(proxy); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderRecord* c = colliderAt(other, probeFirst ? index1 : index0);
+        if (filter.accepts(c)) found->push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::prepareQuery() {
+    // Only what joined since the last step: a full sync per query would make many queries per
+    // step (wheel probes) cost a walk over every body each.
+    flush();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
+                                                float maxDistance, uint32_t layerMask,
+                                                bool hitTriggers) {
+    if (torn() || !math::isFinite(origin) || !math::isFinite(direction)) return std::nullopt;
+    float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    prepareQuery();
+    Vec3 dir = direction / len;
+    btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
+    RayCallback cb;
+    cb.filter = {layerMask, hitTriggers};
+    world_->rayTest(from, to, cb);
+    if (!cb.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = cb.hit->component;
+    hit.object = &hit.collider->object();
+    hit.rigidBody = cb.hit->body ? cb.hit->body->component : nullptr;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& centre, float radius,
+                                                   uint32_t layerMask, bool hitTriggers) {
+    std::vector<Collider*> out;
+    overlapSphere(centre, radius, out, layerMask, hitTriggers);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                                 uint32_t layerMask, bool hitTriggers) {
+    out.clear();
+    if (torn() || !math::isFinite(centre) || !std::isfinite(radius) || radius < 0 || layerMask == 0)
+        return;
+    prepareQuery();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::vec(centre)));
+    std::vector<ColliderRecord*> found;
+    OverlapCallback cb;
+    cb.filter = {layerMask, hitTriggers};
+    cb.probe = &probe;
+    cb.found = &found;
+    world_->contactTest(&probe, cb);
+    std::sort(found.begin(), found.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    out.reserve(found.size());
+    for (ColliderRecord* c : found)
+        out.push_back(c->component);
+}
+
+}  // namespace sb

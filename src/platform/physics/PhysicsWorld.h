@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/ShapeCache.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btTransform;
+
+namespace sb {
+
+class Collider;
+class RigidBody;
+struct BodyRecord;
+struct ColliderRecord;
+
+// Layer masks: bit n selects layer n (0-31).
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+// The mask bit of a layer; layers outside 0-31 count as layer 0.
+uint32_t layerBit(int layer);
+
+// The rigid-body simulation of one World, on Bullet. It joins the World's frame as a system:
+// once per physics step it takes over poses that code changed (teleports), steps Bullet by
+// exactly one step, writes the moved bodies' poses back to their transforms, and then calls
+// onContact / onTriggerEnter / onTriggerExit on the components of the objects involved.
+//
+// Contacts go to every component of both colliders' objects and, when a collider sits below
+// its body's object, to the body's object too; once per start of touching of a pair of
+// colliders. A Contact's relativeVelocity is the other body's velocity minus this one's,
+// just before the step. Triggers get enter and exit once per pair, on both sides.
+//
+// Which pairs meet: a dynamic body meets everything; a kinematic body meets dynamic bodies
+// and triggers; static colliders meet bodies; a trigger riding on a body senses everything,
+// a static trigger senses bodies.
+class PhysicsWorld : public WorldSystem {
+  public:
+    // The world's physics, added on first use.
+    static PhysicsWorld& of(World& world);
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void onSimulate(World& world, float step) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& gravity);
+
+    // Queries include colliders added since the last step, at their pose of now; other moves
+    // made by code count from the next physics step on. Triggers count unless `hitTriggers`
+    // is false. A ray that starts inside a collider does not hit that collider.
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    // Colliders touching or inside the sphere, in the order they first joined the simulation.
+    std::vector<Collider*> overlapSphere(const Vec3& centre, float radius,
+                                         uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    void overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                       uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    // The two colliders pass through each other (and report nothing) until this is undone;
+    // it lasts while both exist, also across deactivation. For a collider that is one part
+    // of a compound body, the whole body ignores the other collider.
+    void ignoreContacts(Collider& a, Collider& b, bool ignore = true);
+    bool contactsIgnored(const Collider& a, const Collider& b) const;
+
+    // Settings any code stepping Bullet the same way must share (the benchmark's baseline).
+    static constexpr float kGravity = -9.81f;
+    static constexpr float kSleepLinearSpeed = 0.12f;   // m/s
+    static constexpr float kSleepAngularSpeed = 0.15f;  // rad/s
+    static constexpr float kTouchDistance = 0.01f;      // contact points closer than this touch
+    // Bullet's per-second damping for a drag value (see RigidBody::setDrag).
+    static float dampingFromDrag(float drag, float step = Time::kPhysicsStep);
+    // The continuous-collision settings of a body whose smallest half extent is `halfExtent`.
+    static float ccdMotionThreshold(float halfExtent) { return halfExtent; }
+    static float ccdSweptSphereRadius(float halfExtent) { return halfExtent * 0.5f; }
+
+    // Diagnostics
+    int sharedShapeCount() const { return shapes_.size(); }
+    int bodyCount() const;      // rigid bodies in the simulation
+    int colliderCount() const;  // colliders in the simulation
+    int64_t stepCount() const { return steps_; }
+    size_t touchingPairCount() const { return contacts_.pairCount(); }
+
+  private:
+    friend class Collider;
+    friend class RigidBody;
+
+    // From the components
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void colliderChanged(Collider& c);
+    void colliderDestroyed(Collider& c);
+    void bodyEnabled(RigidBody& b);
+    void bodyDisabled(RigidBody& b);
+    void bodyChanged(RigidBody& b);  // mass, kinematic or rotation freeze: rebuilt
+    void bodyDestroyed(RigidBody& b);
+    void bodyVelocityChange(BodyRecord& b, const Vec3& dv);
+
+    // Structure: where each collider belongs, and the Bullet objects for it.
+    void flush();
+    void queue(ColliderRecord& c);
+    void queue(BodyRecord& b);
+    void place(ColliderRecord& c);
+    void detach(ColliderRecord& c);
+    void build(BodyRecord& b);
+    void removeFromWorld(BodyRecord& b);
+    void destroyRecord(ColliderRecord& c);
+    void destroyRecord(BodyRecord& b);
+    BodyRecord* owningBody(const ColliderRecord& c) const;
+    void makeStandalone(ColliderRecord& c);
+    void dropStandalone(ColliderRecord& c);
+    btTransform colliderPose(const ColliderRecord& c) const;
+    btTransform relativePose(const BodyRecord& b, const ColliderRecord& part) const;
+    void refreshShape(ColliderRecord& c, const Vec3& scale);
+    static btCollisionObject* carrier(const ColliderRecord& c);
+    void wakeForAStep(btCollisionObject& o);
+
+    // Stepping
+    void syncFromTransforms();
+    void teleport(BodyRecord& b);
+    void teleport(ColliderRecord& c);
+    void writeBack();
+    void dispatchEvents();
+
+    // Ignored pairs, applied to the Bullet objects that carry the colliders.
+    void refreshIgnores();
+    void unapplyIgnores(const btCollisionObject* gone);
+
+    void prepareQuery();
+    bool torn() const { return tornDown_; }
+
+    std::unique_ptr<btCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btCollisionShape> emptyShape_;  // for bodies without solid colliders
+    ShapeCache shapes_;
+    ContactTracker contacts_;
+    Vec3 gravity_{0, kGravity, 0};
+
+    // All records; the dense lists below are what each step walks.
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<ColliderRecord*> standalone_;  // colliders with their own Bullet object
+    std::vector<BodyRecord*> forced_;          // bodies with forces waiting for the step
+    std::vector<ColliderRecord*> queuedColliders_;
+    std::vector<BodyRecord*> queuedBodies_;
+    std::vector<btCollisionObject*> wokenStatics_;  // static objects moved: awake for a step
+
+    struct IgnoredPair {
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<IgnoredPair> ignored_;
+    std::vector<std::pair<btCollisionObject*, btCollisionObject*>> appliedIgnores_;
+    bool ignoresDirty_ = false;
+
+    uint32_t nextColliderId_ = 1;
+    int64_t steps_ = 0;
+    float step_ = Time::kPhysicsStep;
+    bool tornDown_ = false;  // the World is destroying its objects without callbacks
+    bool rescaled_ = false;  // a sync found a changed scale: shapes to rebuild
+};
+
+}  // namespace sb
