@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/packages/joystick/JoystickEvents.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
 #include "support/TestWorld.h"
@@ -168,6 +169,48 @@ TEST(Joystick, AxisWithoutActionOrTargetMovesNothing) {
     stick.target.reset(&target);
     tw.frames(3);  // both actions None
     EXPECT_EQ(target.transform().position(), Vec3(0));
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+TEST(Joystick, PlayerStickFollowsKeysAndGamepad) {
+    test::TestWorld tw;
+    Input& in = Input::of(tw.world());
+    auto& player = tw.add<VirtualJoystick>("player");
+    player.joystickName = "playerjoystick";
+    player.playerStick = true;
+    auto& other = tw.add<VirtualJoystick>("other");
+    other.joystickName = "player2joystick";
+    Listener l;
+    l.subscribe(tw.world());
+
+    in.injectKeyDown(Key::W);
+    in.injectKeyDown(Key::Left);
+    tw.frame();
+    ASSERT_EQ(l.moves.size(), 1u) << "only the player's stick follows the keys";
+    EXPECT_EQ(l.moves[0].name, "playerjoystick");
+    EXPECT_NEAR(l.moves[0].x, -0.7071f, 1e-3f);
+    EXPECT_NEAR(l.moves[0].y, 0.7071f, 1e-3f);
+    in.injectKeyUp(Key::W);
+    in.injectKeyUp(Key::Left);
+    tw.frame();
+    EXPECT_EQ(l.ends.size(), 1u);
+
+    in.injectGamepadConnected(0);
+    in.injectGamepadAxis(0, GamepadAxis::LeftX, 0.1f);  // inside the pad's dead zone
+    tw.frame();
+    EXPECT_EQ(l.moves.size(), 1u);
+    in.injectGamepadAxis(0, GamepadAxis::LeftX, 0.6f);
+    tw.frame();
+    ASSERT_EQ(l.moves.size(), 2u);
+    EXPECT_NEAR(l.moves[1].x, 0.6f, 1e-5f);
+    in.injectGamepadAxis(0, GamepadAxis::LeftX, 0);
+    tw.frame();
+    EXPECT_EQ(l.ends.size(), 2u);
 }
 
 }  // namespace

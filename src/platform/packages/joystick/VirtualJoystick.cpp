@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/packages/joystick/JoystickEvents.h"
 
 namespace sb {
@@ -94,7 +95,65 @@ void VirtualJoystick::onFrame() {
         k->transform().setLocalPosition(Vec3(axes_.x * radius, axes_.y * radius, 0));
 }
 
-void VirtualJoystick::readInput() {}
+bool VirtualJoystick::screenArea(Vec2& centre, float& radiusPx) const {
+    (void)centre;
+    (void)radiusPx;
+    return false;
+}
+
+void VirtualJoystick::readInput() {
+    Input& in = Input::of(world());
+    Vec2 centre(0);
+    float r = radius;
+    bool onScreen = screenArea(centre, r) && r > 0;
+
+    // A finger (or the mouse, which Input reports as a touch) that went down on the stick
+    // drags it until it is lifted.
+    Vec2 fromPointer(0);
+    bool pointerHeld = false;
+    if (onScreen) {
+        if (pointerId_ == -1) {
+            for (const Touch& t : in.touches()) {
+                if (t.phase != TouchPhase::Began) continue;
+                Vec2 d = t.position - centre;
+                if (glm::length(d) <= r) {
+                    pointerId_ = t.fingerId;
+                    break;
+                }
+            }
+        }
+        if (pointerId_ != -1) {
+            const Touch* mine = nullptr;
+            for (const Touch& t : in.touches()) {
+                if (t.fingerId == pointerId_) mine = &t;
+            }
+            if (!mine || mine->phase == TouchPhase::Ended || mine->phase == TouchPhase::Canceled) {
+                pointerId_ = -1;
+            } else {
+                Vec2 d = (mine->position - centre) / r;
+                fromPointer = Vec2(d.x, -d.y);  // screen y runs down, the stick's y up
+                pointerHeld = true;
+            }
+        }
+    } else {
+        pointerId_ = -1;
+    }
+
+    Vec2 fromKeys(0);
+    bool keysHeld = false;
+    if (playerStick) {
+        auto key = [&](Key a, Key b) { return in.getKey(a) || in.getKey(b); };
+        fromKeys.x =
+            (key(Key::D, Key::Right) ? 1.0f : 0.0f) - (key(Key::A, Key::Left) ? 1.0f : 0.0f);
+        fromKeys.y = (key(Key::W, Key::Up) ? 1.0f : 0.0f) - (key(Key::S, Key::Down) ? 1.0f : 0.0f);
+        Vec2 pad(in.gamepadAxis(GamepadAxis::LeftX), in.gamepadAxis(GamepadAxis::LeftY));
+        if (glm::length(pad) > kGamepadDeadZone) fromKeys += pad;
+        keysHeld = fromKeys != Vec2(0);
+    }
+
+    held_ = pointerHeld || keysHeld;
+    axes_ = clampToCircle(pointerHeld ? fromPointer : fromKeys);
+}
 
 SB_REFLECT(VirtualJoystick, Behaviour) {
     r.field("joystickName", &VirtualJoystick::joystickName);

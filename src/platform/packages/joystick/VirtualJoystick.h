@@ -53,6 +53,8 @@ class VirtualJoystick : public Behaviour {
 
     // The stick's current axes, each in [-1, 1].
     Vec2 axes() const { return axes_; }
+    // A gamepad stick closer to its centre than this counts as untouched.
+    static constexpr float kGamepadDeadZone = 0.2f;
     bool held() const { return held_; }
 
     // Drives the stick from code (tests, automation): a held stick at `axes` (clamped to the
@@ -65,6 +67,8 @@ class VirtualJoystick : public Behaviour {
 
   private:
     void readInput();
+    // The stick's circle on the screen, in window pixels; false when it has none.
+    bool screenArea(Vec2& centre, float& radiusPx) const;
     void applyAxis(JoystickAction action, JoystickAxis axis, float speed, float value, float dt);
     void raise(bool moveEnd);
 
