@@ -11,6 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "player/RoboTransformControler_QVD1.h"
 
 using namespace sb;
@@ -58,8 +60,14 @@ const Asset<AudioClip>* pickClip(World& world, const std::vector<Asset<AudioClip
     return &clips[static_cast<size_t>(world.random().range(0, static_cast<int>(clips.size())))];
 }
 
-void setFill(const Ref<Image>&, float) {}
-void setSprite(SceneObject*, const Asset<Sprite>&) {}
+void setFill(const Ref<Image>& image, float fill) {
+    if (Image* i = image.get()) i->setFillAmount(math::clamp01(fill));
+}
+
+void setSprite(SceneObject* object, const Asset<Sprite>& sprite) {
+    Image* image = object ? object->component<Image>() : nullptr;
+    if (image) image->sprite = sprite;
+}
 
 bool hasBody(const SceneObject& object) {
     return object.component<RigidBody>() != nullptr;

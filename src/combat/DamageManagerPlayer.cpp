@@ -6,10 +6,12 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/ui/Image.h"
 
 using namespace sb;
 
 SB_REFLECT(DamageManagerPlayer, sb::Behaviour) {
+    r.field("HealthBar", &DamageManagerPlayer::HealthBar);
     r.field("Effect", &DamageManagerPlayer::Effect);
     r.field("HP", &DamageManagerPlayer::HP);
     r.field("hp", &DamageManagerPlayer::hp);

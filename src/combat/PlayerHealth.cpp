@@ -5,6 +5,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/ui/Image.h"
 
 using namespace sb;
 
@@ -12,6 +13,7 @@ SB_REFLECT(PlayerHealth, sb::Behaviour) {
     r.field("maxHealth", &PlayerHealth::maxHealth);
     r.field("currentHealth", &PlayerHealth::currentHealth);
     r.field("particles", &PlayerHealth::particles);
+    r.field("healthProgress", &PlayerHealth::healthProgress);
     r.field("explode", &PlayerHealth::explode);
     r.field("playerDead", &PlayerHealth::playerDead);
 }

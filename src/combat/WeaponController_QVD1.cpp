@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Sprite.h"
 #include "player/RoboTransformControler_QVD1.h"
 
 using namespace sb;
@@ -13,6 +14,7 @@ SB_REFLECT(WeaponController_QVD1, sb::Behaviour) {
     r.field("WeaponLists", &WeaponController_QVD1::WeaponLists);
     r.field("roboweaponlist", &WeaponController_QVD1::roboweaponlist);
     r.field("CurrentWeapon", &WeaponController_QVD1::CurrentWeapon);
+    r.field("images", &WeaponController_QVD1::images);
     r.field("weaponsbuttons", &WeaponController_QVD1::weaponsbuttons);
     r.field("checkfire", &WeaponController_QVD1::checkfire);
     r.op("onfireweapon", &WeaponController_QVD1::onfireweapon);

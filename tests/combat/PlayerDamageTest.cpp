@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/Image.h"
 
 using namespace sb;
 
@@ -18,8 +19,11 @@ namespace {
 struct PlayerRig : CombatRig {
     SceneObject& robot = tw.object("robot");
     DamageManagerPlayer& health = robot.add<DamageManagerPlayer>();
+    Image& bar = tw.add<Image>("HealthBar");
 
     PlayerRig() {
+        health.HealthBar = &bar;
+        bar.setFillAmount(0.25f);
         robot.setTag("Player");
         robot.add<BoxCollider>();
         tw.frame();
@@ -54,6 +58,7 @@ TEST(PlayerDamage, ContactHitOfTwentyTakesTheDamageAndDetonates) {
     rig.touch(d, rig.robot);
 
     EXPECT_EQ(rig.health.hp, 1980);
+    EXPECT_FLOAT_EQ(rig.bar.fillAmount(), 0.99f);
     EXPECT_TRUE(rig.tw.logged("hitiactive-robot"));
     rig.tw.frame();
     EXPECT_FALSE(shot) << "detonated: removed";
@@ -89,6 +94,7 @@ TEST(PlayerDamage, HundredthHitKillsOnceAndAsksForTheFailureDialogOnce) {
 
     rig.health.ApplyDamage(20);
     EXPECT_EQ(rig.health.hp, 0);
+    EXPECT_FLOAT_EQ(rig.bar.fillAmount(), 0.0f);
     EXPECT_FALSE(rig.robot.activeSelf());
     EXPECT_EQ(rig.failures(), 1);
     EXPECT_TRUE(rig.failedPanel->activeSelf());
@@ -98,6 +104,12 @@ TEST(PlayerDamage, HundredthHitKillsOnceAndAsksForTheFailureDialogOnce) {
     rig.health.ApplyDamage(20);  // negative: ignored
     EXPECT_EQ(rig.health.hp, -20);
     EXPECT_EQ(rig.failures(), 1);
+}
+
+TEST(PlayerDamage, FirstRunShowsAFullBar) {
+    PlayerRig rig;
+    EXPECT_EQ(rig.health.hp, 2000);
+    EXPECT_FLOAT_EQ(rig.bar.fillAmount(), 1.0f);
 }
 
 TEST(PlayerDamage, EnablingHealsFullyWhateverTheSceneSaid) {
@@ -234,6 +246,37 @@ TEST(PlayerDamage, BlastPushesRigidBodiesAway) {
 }
 
 // ---- PlayerHealth
+
+struct HealthBarCase {
+    float maxHealth;
+    float current;
+    float fill;
+};
+
+class PlayerHealthBar : public ::testing::TestWithParam<HealthBarCase> {};
+
+TEST_P(PlayerHealthBar, BarShowsCurrentHealthAgainstAHundred) {
+    const HealthBarCase& c = GetParam();
+    CombatRig rig;
+    auto& h = rig.tw.add<PlayerHealth>("health");
+    auto& bar = rig.tw.add<Image>("bar");
+    h.healthProgress = &bar;
+    h.maxHealth = c.maxHealth;
+    rig.tw.frame();
+    if (c.current >= 0) {
+        h.currentHealth = c.current;
+        rig.tw.frame();
+    }
+    EXPECT_FLOAT_EQ(bar.fillAmount(), c.fill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerHealthBar,
+                         ::testing::Values(HealthBarCase{200, -1, 1.0f},   // full at start
+                                           HealthBarCase{200, 150, 1.0f},  // clamped
+                                           HealthBarCase{200, 100, 1.0f},
+                                           HealthBarCase{200, 99, 0.99f},
+                                           HealthBarCase{50, -1, 0.5f},
+                                           HealthBarCase{200, 0, 0.0f}));
 
 TEST(PlayerHealth, StartsFullAndPlaysTheDeathEffectOnce) {
     CombatRig rig;

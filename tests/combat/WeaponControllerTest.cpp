@@ -4,6 +4,8 @@
 
 #include "combat/CombatRig.h"
 #include "combat/WeaponLauncher.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 
 using namespace sb;
 
@@ -18,6 +20,7 @@ struct ControllerRig : CombatRig {
     std::vector<SceneObject*> guns;
     std::vector<WeaponLauncher*> launchers;
     std::vector<SceneObject*> models;
+    Image* button = nullptr;
 
     explicit ControllerRig(int weaponCount = 4) {
         robot = &form("robot", Vec3(0, 1, 0));
@@ -33,6 +36,15 @@ struct ControllerRig : CombatRig {
             guns.push_back(&g);
             launchers.push_back(&l);
             weapons->WeaponLists.emplace_back(&g);
+        }
+        weapons->weaponsbuttons = &tw.object("weaponbutton");
+        button = &weapons->weaponsbuttons->add<Image>();
+        for (int i = 0; i < 4; ++i) {
+            std::string error;
+            Asset<Sprite> s;
+            s.path = "sprites/weapon" + std::to_string(i) + ".png";
+            s.ptr = Sprite::fromPixels(1, 1, {uint8_t(i), 0, 0, 255}, error);
+            weapons->images.push_back(s);
         }
         for (int i = 0; i < 4; ++i) {
             SceneObject& m = tw.object("model" + std::to_string(i), robot);
@@ -105,6 +117,7 @@ TEST(WeaponController, RobotShowsOnlyTheSelectedWeaponModel) {
     EXPECT_EQ(rig.shownModels(), (std::vector<bool>{false, false, false, true}));
     rig.weapons->changeweaponsystem();
     EXPECT_EQ(rig.shownModels(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(rig.button->sprite.get(), rig.weapons->images[0].get());
 }
 
 TEST(WeaponController, VehicleChangesWeaponWithoutTouchingTheRobotsModels) {
@@ -115,6 +128,7 @@ TEST(WeaponController, VehicleChangesWeaponWithoutTouchingTheRobotsModels) {
     rig.weapons->changeweaponsystem();
     rig.weapons->changeweaponsystem();
     EXPECT_EQ(rig.weapons->CurrentWeapon, 3);
+    EXPECT_EQ(rig.button->sprite.get(), rig.weapons->images[3].get()) << "the picture changes";
     rig.makeCurrent(rig.robot);
     EXPECT_EQ(rig.shownModels(), (std::vector<bool>{false, true, false, false}))
         << "the robot still shows the weapon it last had";
