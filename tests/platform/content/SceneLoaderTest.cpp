@@ -1,0 +1,187 @@
+// Scene and prefab files into the runtime: values, references, prefab copies.
+#include <gtest/gtest.h>
+
+#include "ContentFolder.h"
+#include "Probes.h"
+#include "platform/content/PrefabLibrary.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/World.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+using test::Marker;
+using test::Probe;
+
+constexpr float kTol = 1e-4f;
+
+void expectVec(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, kTol);
+    EXPECT_NEAR(a.y, b.y, kTol);
+    EXPECT_NEAR(a.z, b.z, kTol);
+}
+
+class Loader : public ::testing::Test {
+  protected:
+    Loader() : root_(test::fixture("loader")) { setLogEcho(false); }
+    SceneManager& scenes() { return SceneManager::of(world_); }
+    SceneObject& at(std::string_view path) {
+        SceneObject* o = world_.activeScene()->findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) throw std::runtime_error("missing " + std::string(path));
+        return *o;
+    }
+    test::ContentRoot root_;
+    World world_{test::TestWorld::kSeed};
+};
+
+TEST_F(Loader, SceneValuesArriveAsWritten) {
+    ASSERT_TRUE(scenes().loadScene("Values")) << scenes().lastError();
+    SceneObject& probe = at("/probe");
+    EXPECT_EQ(probe.tag(), "Probe");
+    EXPECT_EQ(probe.layer(), 5);
+    expectVec(probe.transform().localPosition(), {1, 2, 3});
+    expectVec(probe.transform().localEulerAngles(), {0, 90, 0});
+    expectVec(probe.transform().localScale(), {2, 2, 2});
+    EXPECT_FALSE(at("/probe/child").activeSelf());
+
+    auto& p = *probe.component<Probe>();
+    EXPECT_TRUE(p.flag);
+    EXPECT_EQ(p.count, -42);
+    EXPECT_EQ(p.small, 200);
+    EXPECT_FLOAT_EQ(p.speed, 2.5f);
+    EXPECT_DOUBLE_EQ(p.precise, 0.125);
+    EXPECT_EQ(p.label, "h\xc3\xa9llo \"quoted\"");
+    EXPECT_EQ(p.v2, Vec2(1, 2));
+    EXPECT_EQ(p.v3, Vec3(3, 4, 5));
+    EXPECT_EQ(p.v4, Vec4(6, 7, 8, 9));
+    expectVec(math::eulerAngles(p.turn), {10, 20, 30});
+    EXPECT_EQ(p.gear, test::Gear::Reverse);
+    EXPECT_EQ(p.numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p.words, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(p.enabled());
+
+    // References: forward (later in the file), to a component (the first of its type on the
+    // object), relative, and a list of them.
+    EXPECT_EQ(p.target.get(), &at("/later/inner"));
+    ASSERT_TRUE(p.marker);
+    EXPECT_EQ(p.marker->id, 7);
+    ASSERT_EQ(p.objects.size(), 3u);
+    EXPECT_EQ(p.objects[0].get(), &at("/marker"));
+    EXPECT_EQ(p.objects[1].get(), &at("/probe/child"));
+    EXPECT_EQ(p.objects[2].get(), &at("/later"));
+    EXPECT_EQ(at("/probe/child").component<Probe>()->target.get(), &probe);
+    EXPECT_EQ(at("/later/inner").component<Probe>()->target.get(), &at("/probe/child"));
+
+    ASSERT_TRUE(p.spawn);
+    EXPECT_EQ(p.spawn.path, "prefabs/turret.json");
+    ASSERT_TRUE(p.onClick.invoke());
+    EXPECT_EQ(p.said, "clicked");
+}
+
+TEST_F(Loader, ReflectionReadsBackWhatTheFileWrote) {
+    // The same table serves automation: every field read back gives the file's value.
+    ASSERT_TRUE(scenes().loadScene("Values"));
+    Probe& p = *at("/probe").component<Probe>();
+    const TypeInfo& type = *TypeRegistry::get().find("Probe");
+    auto get = [&](const char* name) { return type.field(name)->get(&p); };
+    EXPECT_EQ(get("count").toString(), "-42");
+    EXPECT_EQ(get("label").toString(), "\"h\xc3\xa9llo \"quoted\"\"");
+    EXPECT_EQ(get("v3").toString(), "[3, 4, 5]");
+    EXPECT_EQ(get("turn").toString(), "[10, 20, 30]");
+    EXPECT_EQ(get("target").toString(), "\"inner\"");
+    EXPECT_EQ(get("objects").toString(), "[\"marker\", \"child\", \"later\"]");
+    EXPECT_EQ(get("spawn").toString(), "\"prefabs/turret.json\"");
+    EXPECT_EQ(get("enabled").toString(), "false");
+}
+
+TEST_F(Loader, LoadingRunsNoGameCodeUntilTheSceneStarts) {
+    // The builder stops short of starting: the template and the hidden scene see no callbacks.
+    Probe::created = 0;
+    ContentError error;
+    ASSERT_NE(PrefabLibrary::of(world_).templateFor("prefabs/turret.json", error), nullptr);
+    EXPECT_EQ(Probe::created, 0);
+    EXPECT_EQ(world_.find("turret"), nullptr) << "templates are invisible to lookups";
+    ASSERT_TRUE(scenes().loadScene("Values"));
+    // probe (disabled: still created), child (inactive: not yet), inner.
+    EXPECT_EQ(Probe::created, 2);
+}
+
+TEST_F(Loader, PrefabCopiesAreIndependentAndPointInsideThemselves) {
+    ASSERT_TRUE(scenes().loadScene("Other"));
+    Asset<Prefab> turret;
+    std::string err;
+    turret.ptr = Assets::load<Prefab>("prefabs/turret.json", err);
+    ASSERT_TRUE(turret) << err;
+
+    SceneObject* a = instantiate(world_, turret, {1, 0, 0}, math::identity());
+    SceneObject* b = instantiate(world_, turret, {-1, 0, 0}, math::euler(0, 90, 0));
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->scene(), world_.activeScene());
+    expectVec(b->transform().position(), {-1, 0, 0});
+    expectVec(b->transform().eulerAngles(), {0, 90, 0});
+    for (SceneObject* copy : {a, b}) {
+        Probe& p = *copy->component<Probe>();
+        SceneObject& barrel = copy->transform().find("barrel")->object();
+        EXPECT_EQ(p.target.get(), &barrel.transform().find("nozzle")->object());
+        EXPECT_EQ(p.marker.get(), barrel.component<Marker>());
+        ASSERT_EQ(p.objects.size(), 2u);
+        EXPECT_EQ(p.objects[0].get(), &barrel);
+        EXPECT_EQ(p.objects[1].get(), copy);
+        EXPECT_EQ(copy->tag(), "Turret");
+        EXPECT_TRUE(copy->activeInTree());
+    }
+    // Each copy's button pokes its own probe; a change to one copy leaves the other alone.
+    a->component<Probe>()->onClick.invoke();
+    a->component<Probe>()->count = 100;
+    EXPECT_EQ(a->component<Probe>()->pokes, 1);
+    EXPECT_EQ(b->component<Probe>()->pokes, 0);
+    EXPECT_EQ(b->component<Probe>()->count, 1);
+    world_.destroy(*a);
+    world_.frame(1.0f / 60);
+    EXPECT_TRUE(b->component<Probe>()->target) << "destroying one copy leaves the other whole";
+}
+
+TEST_F(Loader, PrefabInstancesInASceneTakeTheirOverrides) {
+    ASSERT_TRUE(scenes().loadScene("Turrets")) << scenes().lastError();
+    SceneObject& left = at("/left");
+    SceneObject& right = at("/right");
+    expectVec(left.transform().position(), {-5, 0, 0});
+    EXPECT_FALSE(at("/left/barrel").activeSelf());
+    EXPECT_TRUE(at("/right/barrel").activeSelf());
+    EXPECT_EQ(at("/left/barrel").component<Marker>()->id, 11);
+    EXPECT_EQ(at("/right/barrel").component<Marker>()->id, 3);
+    EXPECT_EQ(left.component<Probe>()->count, 1);
+    EXPECT_EQ(right.component<Probe>()->count, 2);
+    EXPECT_EQ(right.component<Probe>()->label, "right");
+    // Internal references stay inside each instance.
+    EXPECT_EQ(left.component<Probe>()->target.get(), &at("/left/barrel/nozzle"));
+    EXPECT_EQ(right.component<Probe>()->target.get(), &at("/right/barrel/nozzle"));
+    // Added components and children, and references from outside into an instance.
+    ASSERT_EQ(right.components<Marker>().size(), 1u);
+    EXPECT_EQ(right.component<Marker>()->id, 99);
+    EXPECT_EQ(at("/right/flag").component<Probe>()->target.get(), &at("/right/barrel"));
+    Probe& watcher = *at("/watcher").component<Probe>();
+    EXPECT_EQ(watcher.target.get(), &at("/right/barrel/nozzle"));
+    EXPECT_EQ(watcher.marker.get(), at("/left/barrel").component<Marker>());
+    // A prefab made from a prefab: its own overrides, the base's references.
+    SceneObject& heavy = at("/heavy");
+    EXPECT_EQ(heavy.component<Probe>()->count, 5);
+    EXPECT_EQ(at("/heavy/barrel").component<Marker>()->id, 9);
+    EXPECT_EQ(heavy.component<Probe>()->target.get(), &at("/heavy/barrel/nozzle"));
+}
+
+TEST_F(Loader, ScenesBuildInFileOrderDepthFirst) {
+    ASSERT_TRUE(scenes().loadScene("Values"));
+    std::vector<std::string> names;
+    world_.forEachObject([&](SceneObject& o) {
+        names.push_back(o.name());
+        return true;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"probe", "child", "marker", "later", "inner"}));
+}
+
+}  // namespace
+}  // namespace sb
