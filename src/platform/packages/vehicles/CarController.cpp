@@ -1,23 +1,253 @@
 #include "platform/packages/vehicles/CarController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 
 namespace sb {
 
-void CarController::setPlayerControl(bool) {}
-void CarController::pressThrottle(bool) {}
-void CarController::pressBrake(bool) {}
-void CarController::pressLeft(bool) {}
-void CarController::pressRight(bool) {}
-void CarController::pressHandbrake(bool) {}
-float CarController::speedKmh() const {
-    return 0;
-}
-void CarController::onStart() {}
-void CarController::onDisable() {}
-void CarController::onFrame() {}
-void CarController::onPhysicsStep() {}
+namespace {
 
-SB_REFLECT(CarController, Behaviour) {}
+constexpr float kMsToKmh = 3.6f;
+constexpr float kG = 9.81f;
+
+// A force opposing the velocity `v` (along one axis) of at most `force`, and never more than
+// stops the motion within one step: brakes hold, they do not push backwards.
+float opposing(float v, float force, float mass, float dt) {
+    if (v == 0 || force <= 0) return 0;
+    float stop = std::fabs(v) * mass / dt;
+    return -std::copysign(std::min(force, stop), v);
+}
+
+}  // namespace
+
+void CarController::setPlayerControl(bool on) {
+    playerControl = on;
+    if (!on) padThrottle_ = padBrake_ = padLeft_ = padRight_ = padHandbrake_ = false;
+}
+
+void CarController::pressThrottle(bool down) {
+    padThrottle_ = down;
+}
+void CarController::pressBrake(bool down) {
+    padBrake_ = down;
+}
+void CarController::pressLeft(bool down) {
+    padLeft_ = down;
+}
+void CarController::pressRight(bool down) {
+    padRight_ = down;
+}
+void CarController::pressHandbrake(bool down) {
+    padHandbrake_ = down;
+}
+
+float CarController::speedKmh() const {
+    RigidBody* b = body_.get();
+    if (!b) return 0;
+    return glm::dot(b->velocity(), transform().forward()) * kMsToKmh;
+}
+
+void CarController::onStart() {
+    body_.reset(component<RigidBody>());
+    compression_.assign(wheelPositions.size(), 0.0f);
+    spin_.assign(wheelPositions.size(), 0.0f);
+}
+
+void CarController::onDisable() {
+    playerThrottle_ = playerBrake_ = playerSteer_ = 0;
+    playerHandbrake_ = false;
+    grounded_ = 0;
+}
+
+void CarController::readPlayerInput() {
+    playerThrottle_ = playerBrake_ = playerSteer_ = 0;
+    playerHandbrake_ = false;
+    if (!playerControl) return;
+    Input& in = Input::of(world());
+    auto key = [&](Key a, Key b) { return in.getKey(a) || in.getKey(b); };
+    float throttle = (padThrottle_ || key(Key::W, Key::Up)) ? 1.0f : 0.0f;
+    float brake = (padBrake_ || key(Key::S, Key::Down)) ? 1.0f : 0.0f;
+    float steer = ((padRight_ || key(Key::D, Key::Right)) ? 1.0f : 0.0f) -
+                  ((padLeft_ || key(Key::A, Key::Left)) ? 1.0f : 0.0f);
+    throttle = std::max(throttle, in.gamepadAxis(GamepadAxis::RightTrigger));
+    brake = std::max(brake, in.gamepadAxis(GamepadAxis::LeftTrigger));
+    float padSteer = in.gamepadAxis(GamepadAxis::LeftX);
+    if (std::fabs(padSteer) > 0.15f) steer += padSteer;
+    playerThrottle_ = math::clamp01(throttle);
+    playerBrake_ = math::clamp01(brake);
+    playerSteer_ = math::clamp(steer, -1.0f, 1.0f);
+    playerHandbrake_ = padHandbrake_ || in.getKey(Key::Space) || in.gamepadButton(GamepadButton::A);
+}
+
+void CarController::onFrame() {
+    if (!body_) body_.reset(component<RigidBody>());
+    readPlayerInput();
+    placeWheelModels();
+}
+
+bool CarController::probe(const Vec3& origin, const Vec3& down, float reach, float& distance,
+                          Vec3& normal) const {
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    Vec3 from = origin;
+    float travelled = 0;
+    // Step past this car's own colliders, which the ray may meet on its way down.
+    for (int i = 0; i < 4 && travelled < reach; ++i) {
+        auto hit = physics.raycast(from, down, reach - travelled, groundMask, false);
+        if (!hit) return false;
+        if (hit->rigidBody && hit->rigidBody == body_.get()) {
+            float skip = hit->distance + 0.01f;
+            travelled += skip;
+            from += down * skip;
+            continue;
+        }
+        distance = travelled + hit->distance;
+        normal = hit->normal;
+        return true;
+    }
+    return false;
+}
+
+void CarController::onPhysicsStep() {
+    RigidBody* body = body_.get();
+    if (!body || body->isKinematic() || !object().activeInTree()) return;
+    const float dt = world().time().fixedDeltaTime;
+    const float mass = body->mass();
+    const Transform& t = transform();
+    const Vec3 up = t.up();
+    const Vec3 down = -up;
+    const size_t n = wheelPositions.size();
+    if (compression_.size() != n) compression_.assign(n, 0.0f);
+    if (spin_.size() != n) spin_.assign(n, 0.0f);
+
+    // Suspension: each wheel's spring pushes along the car's up axis.
+    const float reach = suspensionRest + wheelRadius;
+    Vec3 spring(0);
+    Vec3 groundNormal(0);
+    grounded_ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float dist = 0;
+        Vec3 normal(0);
+        float c = 0;
+        if (probe(t.transformPoint(wheelPositions[i]), down, reach, dist, normal)) {
+            c = reach - dist;
+            ++grounded_;
+            groundNormal += normal;
+            float speed = (c - compression_[i]) / dt;
+            float f = (suspensionStiffness * c + suspensionDamping * speed) * mass / n;
+            spring += up * std::max(0.0f, f);
+        }
+        compression_[i] = c;
+    }
+    if (grounded_ == 0) return;  // in the air nothing steers or drives
+    body->addForce(spring);
+    groundNormal = glm::normalize(groundNormal);
+
+    bool controlled = playerControl;
+    float throttle = controlled ? math::clamp01(std::max(throttleInput, playerThrottle_)) : 0.0f;
+    float brake = controlled ? math::clamp01(std::max(brakeInput, playerBrake_)) : 0.0f;
+    float steerIn = controlled ? math::clamp(steerInput + playerSteer_, -1.0f, 1.0f) : 0.0f;
+    bool handbrake = !controlled || handbrakeInput || playerHandbrake_;
+
+    // Directions along the ground.
+    Vec3 fwd = t.forward() - groundNormal * glm::dot(t.forward(), groundNormal);
+    Vec3 right = t.right() - groundNormal * glm::dot(t.right(), groundNormal);
+    if (glm::length(fwd) < 1e-4f || glm::length(right) < 1e-4f) return;
+    fwd = glm::normalize(fwd);
+    right = glm::normalize(right);
+    const Vec3 v = body->velocity();
+    const float vf = glm::dot(v, fwd);
+    const float vs = glm::dot(v, right);
+    const float kmh = vf * kMsToKmh;
+    const float grip = static_cast<float>(grounded_) / static_cast<float>(n);
+
+    float drive = 0;
+    if (throttle > 0 && kmh < maxSpeed) drive += engineForce * throttle;
+    float stopping = 0;
+    if (brake > 0) {
+        if (vf > 0.5f) {
+            stopping += brakeForce * brake;
+        } else if (-kmh < maxReverseSpeed) {
+            drive -= reverseForce * brake;  // from (near) standstill the brake pedal reverses
+        }
+    }
+    if (handbrake) stopping += handbrakeForce;
+    stopping += rollingResistance * mass * kG;
+    float along = drive * grip + opposing(vf + drive * grip * dt / mass, stopping * grip, mass, dt);
+    // Tyres take away a share of the sideways speed each step; a locked rear slides more.
+    float keep = math::clamp01(lateralGrip * dt * (handbrake ? 0.3f : 1.0f)) * grip;
+    float side = -vs * keep * mass / dt;
+    body->addForce(fwd * along + right * side);
+
+    // Steering: the wheels turn towards the input; the heading follows a car of this wheelbase.
+    steer_ = math::moveTowards(steer_, steerIn, steerSpeed * dt);
+    float zMin = 0, zMax = 0;
+    for (const Vec3& w : wheelPositions) {
+        zMin = std::min(zMin, w.z);
+        zMax = std::max(zMax, w.z);
+    }
+    float wheelbase = std::max(0.5f, zMax - zMin);
+    float yawRate = vf / wheelbase * std::tan(steer_ * maxSteerAngle * math::kDeg2Rad) * grip;
+    // Keep the car upright on its wheels: turn its up axis towards the ground's normal.
+    Vec3 av = body->angularVelocity();
+    Vec3 tilt = glm::cross(up, groundNormal);
+    av = av - up * glm::dot(av, up);
+    av = av * 0.8f + tilt * (8.0f * grip);
+    av += up * yawRate;
+    body->setAngularVelocity(av);
+
+    for (size_t i = 0; i < n; ++i) {
+        if (compression_[i] > 0 && wheelRadius > 0)
+            spin_[i] = math::repeatAngle(spin_[i] + vf * dt / wheelRadius * math::kRad2Deg);
+    }
+}
+
+void CarController::placeWheelModels() {
+    for (size_t i = 0; i < wheelModels.size() && i < wheelPositions.size(); ++i) {
+        SceneObject* w = wheelModels[i].get();
+        if (!w) continue;
+        float steerDeg = static_cast<int>(i) < steeredWheels ? steer_ * maxSteerAngle : 0.0f;
+        float s = i < spin_.size() ? spin_[i] : 0.0f;
+        w->transform().setLocalEulerAngles(Vec3(s, steerDeg, 0));
+    }
+}
+
+SB_REFLECT(CarController, Behaviour) {
+    r.field("playerControl", &CarController::playerControl);
+    r.field("engineForce", &CarController::engineForce);
+    r.field("brakeForce", &CarController::brakeForce);
+    r.field("handbrakeForce", &CarController::handbrakeForce);
+    r.field("reverseForce", &CarController::reverseForce);
+    r.field("maxSpeed", &CarController::maxSpeed);
+    r.field("maxReverseSpeed", &CarController::maxReverseSpeed);
+    r.field("maxSteerAngle", &CarController::maxSteerAngle);
+    r.field("steerSpeed", &CarController::steerSpeed);
+    r.field("rollingResistance", &CarController::rollingResistance);
+    r.field("lateralGrip", &CarController::lateralGrip);
+    r.field("wheelPositions", &CarController::wheelPositions);
+    r.field("steeredWheels", &CarController::steeredWheels);
+    r.field("wheelRadius", &CarController::wheelRadius);
+    r.field("suspensionRest", &CarController::suspensionRest);
+    r.field("suspensionStiffness", &CarController::suspensionStiffness);
+    r.field("suspensionDamping", &CarController::suspensionDamping);
+    r.field("wheelModels", &CarController::wheelModels);
+    r.field("groundMask", &CarController::groundMask);
+    r.field("throttleInput", &CarController::throttleInput);
+    r.field("brakeInput", &CarController::brakeInput);
+    r.field("steerInput", &CarController::steerInput);
+    r.field("handbrakeInput", &CarController::handbrakeInput);
+    r.op("setPlayerControl", &CarController::setPlayerControl);
+    r.op("pressThrottle", &CarController::pressThrottle);
+    r.op("pressBrake", &CarController::pressBrake);
+    r.op("pressLeft", &CarController::pressLeft);
+    r.op("pressRight", &CarController::pressRight);
+    r.op("pressHandbrake", &CarController::pressHandbrake);
+}
 
 }  // namespace sb

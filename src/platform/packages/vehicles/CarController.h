@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,10 +13,12 @@ namespace sb {
 class RigidBody;
 
 // A drivable vehicle on the rigid body of its object: raycast wheels with spring suspension,
-// engine force, brakes, steering and a handbrake. The component's enabled switch turns the
-// whole controller off (the body then rolls freely); `playerControl` decides whether the
-// player's controls (on-screen pedals and buttons, keyboard, gamepad) drive it. Without player
-// control the inputs stay at rest, so the car coasts to a stop under its rolling resistance.
+// engine force, brakes, steering and a handbrake, tyre grip against sliding sideways, and the
+// heading turned by the steered wheels as a car with that wheelbase turns. The component's
+// enabled switch turns the whole controller off (the body then rolls freely); `playerControl`
+// decides whether it is driven at all: while on, the player's controls (on-screen pedals and
+// buttons, keyboard, gamepad) and the inputs code sets are combined; while off, nothing drives
+// it and the handbrake holds it where it stands.
 class CarController : public Behaviour {
   public:
     bool playerControl = true;
@@ -38,8 +41,9 @@ class CarController : public Behaviour {
     float wheelRadius = 0.35f;
     float suspensionRest = 0.4f;        // spring length at rest
     float suspensionStiffness = 30.0f;  // per unit of mass, so heavier cars sit the same
-    float suspensionDamping = 4.0f;
+    float suspensionDamping = 8.0f;
     std::vector<Ref<SceneObject>> wheelModels;  // turned and rolled with the wheels (optional)
+    uint32_t groundMask = 0xFFFFFFFFu;          // layers the wheels stand on
 
     // The controls, each in its range: throttle 0..1, brake (and reverse from standstill)
     // 0..1, steering -1 (left) .. 1 (right), handbrake on/off. Code may set them directly; the
@@ -70,12 +74,17 @@ class CarController : public Behaviour {
 
   private:
     void readPlayerInput();
-    void clearInputs();
     void placeWheelModels();
+    // The nearest ground below a wheel that is not part of this car; false if none in reach.
+    bool probe(const Vec3& origin, const Vec3& down, float reach, float& distance,
+               Vec3& normal) const;
 
     Ref<RigidBody> body_;
     bool padThrottle_ = false, padBrake_ = false, padLeft_ = false, padRight_ = false,
          padHandbrake_ = false;
+    // The player's controls as read this frame.
+    float playerThrottle_ = 0, playerBrake_ = 0, playerSteer_ = 0;
+    bool playerHandbrake_ = false;
     float steer_ = 0;  // the wheels' current steering, -1..1
     int grounded_ = 0;
     std::vector<float> compression_;  // last spring compression per wheel

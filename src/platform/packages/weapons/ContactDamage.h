@@ -5,14 +5,15 @@
 namespace sb {
 
 class Collider;
-class DamageReceiver;
 
-// Contact damage of a projectile: on its first contact it hurts the damage receiver of the
-// object it hit; when explosive, every damage receiver whose colliders lie inside the radius
-// (once per collider, so an object with two colliders in the blast is hurt twice) and pushes
-// rigid bodies away. Then it spawns Effect and removes its own object. Contacts with the
-// owner (and objects below it), with objects tagged "Particle" and with objects of its own
-// tag are ignored.
+// Contact damage of a projectile: on its first contact (or trigger entry, for a projectile
+// whose collider is a trigger) it hurts the damage receiver of the object it hit; when
+// explosive, also every damage receiver whose colliders lie inside the radius (once per
+// collider, so an object with two colliders in the blast is hurt twice) and pushes the rigid
+// bodies there away. Then it spawns Effect and removes its own object. Contacts with the
+// owner (and objects below it), with objects tagged "Particle" and, for a tagged projectile,
+// with objects of its own tag are ignored; the owner's colliders and the projectile's are
+// told to pass through each other.
 class ContactDamage : public DamageBase {
   public:
     bool Explosive = false;
@@ -22,11 +23,14 @@ class ContactDamage : public DamageBase {
 
     void onStart() override;
     void onContact(const Contact& contact) override;
+    void onTriggerEnter(Collider& other) override;
 
-    // Detonates now at the projectile's position: blast (when explosive), effect, removal.
-    // `direct` is the object hit, if any. Runs at most once.
+    // Detonates now at the projectile's position: direct damage to `direct` (if any), the
+    // blast when explosive, the effect, removal. Runs at most once.
     void detonate(SceneObject* direct);
     bool detonated() const { return detonated_; }
+    // Whether a touch of `other` sets the projectile off.
+    bool reactsTo(const SceneObject& other) const;
 
   private:
     bool detonated_ = false;

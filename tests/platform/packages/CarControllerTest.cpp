@@ -1,0 +1,122 @@
+// The car physics controller on flat ground.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/Input.h"
+#include "platform/packages/vehicles/CarController.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+struct Track {
+    test::TestWorld tw;
+    SceneObject& ground = tw.object("ground");
+    SceneObject& carObj = tw.object("car");
+    RigidBody& body = carObj.add<RigidBody>();
+    CarController& car = carObj.add<CarController>();
+
+    Track() {
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.add<BoxCollider>().setSize({400, 1, 400});
+        carObj.transform().setPosition({0, 0.8f, 0});
+        carObj.add<BoxCollider>().setSize({1.8f, 0.6f, 4});
+        body.setMass(1000);
+        tw.seconds(1.0);  // settle on the springs
+    }
+    float kmh() const { return car.speedKmh(); }
+    Vec3 pos() const { return carObj.transform().position(); }
+};
+
+TEST(CarController, SettlesOnItsWheels) {
+    Track t;
+    EXPECT_EQ(t.car.groundedWheels(), 4);
+    EXPECT_NEAR(t.kmh(), 0, 0.5f);
+    EXPECT_GT(t.pos().y, 0.3f) << "the springs carry it above its body's bottom";
+    EXPECT_GT(glm::dot(t.carObj.transform().up(), math::kUp), 0.99f);
+}
+
+TEST(CarController, ThrottleGainsSpeedAndBrakeStopsIt) {
+    Track t;
+    t.car.pressThrottle(true);
+    t.tw.seconds(3);
+    float fast = t.kmh();
+    EXPECT_GT(fast, 30);
+    EXPECT_GT(t.pos().z, 10) << "forward is +Z";
+    EXPECT_NEAR(t.pos().x, 0, 0.5f) << "straight without steering";
+    t.car.pressThrottle(false);
+    t.car.pressBrake(true);
+    float slowest = fast;
+    for (int i = 0; i < 240 && slowest > 0.5f; ++i) {
+        t.tw.frame();
+        slowest = std::min(slowest, std::fabs(t.kmh()));
+    }
+    EXPECT_LT(slowest, 0.5f) << "the brake brings it to a stop";
+    t.car.pressBrake(false);
+    t.car.pressHandbrake(true);
+    t.tw.seconds(1);
+    EXPECT_NEAR(t.kmh(), 0, 0.5f) << "the handbrake holds it";
+}
+
+TEST(CarController, BrakeFromStandstillReverses) {
+    Track t;
+    t.car.pressBrake(true);
+    t.tw.seconds(2);
+    EXPECT_LT(t.kmh(), -3);
+    EXPECT_GE(t.kmh(), -t.car.maxReverseSpeed - 1);
+}
+
+TEST(CarController, SteeringTurnsTheCar) {
+    Track t;
+    t.car.pressThrottle(true);
+    t.car.pressRight(true);
+    t.tw.seconds(1.5);
+    EXPECT_GT(t.pos().x, 0.5f) << "turning right heads towards +X";
+    EXPECT_GT(t.carObj.transform().forward().x, 0.3f);
+    t.car.pressRight(false);
+    t.car.pressLeft(true);
+    float before = t.carObj.transform().forward().x;
+    t.tw.seconds(0.5);
+    EXPECT_LT(t.carObj.transform().forward().x, before) << "and left turns it back";
+}
+
+TEST(CarController, NothingDrivesItWhilePlayerControlIsOff) {
+    Track t;
+    t.car.setPlayerControl(false);
+    t.car.pressThrottle(true);
+    t.car.throttleInput = 1;  // code inputs do not drive it either
+    Input::of(t.tw.world()).injectKeyDown(Key::W);
+    Vec3 start = t.pos();
+    t.tw.seconds(3);
+    EXPECT_NEAR(t.kmh(), 0, 0.5f);
+    EXPECT_LT(glm::length(t.pos() - start), 0.2f);
+    // Back under control, the keyboard drives it.
+    t.car.setPlayerControl(true);
+    t.car.throttleInput = 0;
+    t.tw.seconds(2);
+    EXPECT_GT(t.kmh(), 15);
+}
+
+TEST(CarController, DisabledControllerLeavesTheBodyAlone) {
+    Track t;
+    t.car.pressThrottle(true);
+    t.car.setEnabled(false);
+    t.tw.seconds(2);
+    EXPECT_NEAR(t.kmh(), 0, 0.5f);
+}
+
+TEST(CarController, WithoutARigidBodyItDoesNothing) {
+    test::TestWorld tw;
+    auto& car = tw.add<CarController>("car");
+    car.pressThrottle(true);
+    tw.seconds(1);
+    EXPECT_EQ(car.speedKmh(), 0);
+    EXPECT_EQ(car.groundedWheels(), 0);
+}
+
+}  // namespace
+}  // namespace sb
