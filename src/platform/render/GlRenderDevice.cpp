@@ -1,5 +1,6 @@
 #include "platform/render/GlRenderDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <epoxy/gl.h>
@@ -35,9 +36,10 @@ bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) 
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
-    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        const MeshData& data = primitiveMeshData(static_cast<PrimitiveMesh>(i));
-        MeshBuffers& m = meshes_[static_cast<size_t>(i)];
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        const MeshData& data = primitiveMeshData(static_cast<PrimitiveMesh>(i / kMeshDetailLevels),
+                                                 static_cast<int>(i % kMeshDetailLevels));
+        MeshBuffers& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -144,10 +146,7 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
         drawSky(view);
         ++calls;
     }
-    if (view.hasCamera && !queue.batches().empty()) {
-        drawBatches(queue);
-        calls += static_cast<int>(queue.batches().size());
-    }
+    if (view.hasCamera && !queue.batches().empty()) calls += drawBatches(queue);
     if (ui) calls += ui_.draw(*ui, width_, height_);
     return calls;
 }
@@ -165,7 +164,7 @@ void GlRenderDevice::drawSky(const FrameView& view) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderDevice::drawBatches(const RenderQueue& queue) {
+int GlRenderDevice::drawBatches(const RenderQueue& queue) {
     const FrameView& view = queue.view();
     const auto& instances = queue.instances();
     const size_t bytes = instances.size() * sizeof(InstanceData);
@@ -192,19 +191,11 @@ void GlRenderDevice::drawBatches(const RenderQueue& queue) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    int calls = 0;
     for (const DrawBatch& b : queue.batches()) {
-        const MeshBuffers& m = meshes_[static_cast<size_t>(b.mesh)];
+        const MeshBuffers& m =
+            meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
         glBindVertexArray(m.vao);
-        size_t base = b.first * sizeof(InstanceData);
-        auto attr = [&](unsigned slot, size_t offset) {
-            glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offset));
-        };
-        attr(shaders::kRow0, offsetof(InstanceData, row0));
-        attr(shaders::kRow1, offsetof(InstanceData, row1));
-        attr(shaders::kRow2, offsetof(InstanceData, row2));
-        attr(shaders::kColor, offsetof(InstanceData, color));
-        attr(shaders::kEmission, offsetof(InstanceData, emission));
         // Our front faces wind clockwise on screen; a mirrored instance turns that around.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         if (b.blended) {
@@ -216,13 +207,32 @@ void GlRenderDevice::drawBatches(const RenderQueue& queue) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(b.count));
+        const uint32_t chunk = maxInstancesPerDraw_ ? maxInstancesPerDraw_ : b.count;
+        for (uint32_t done = 0; done < b.count; done += chunk) {
+            size_t base = (b.first + done) * sizeof(InstanceData);
+            auto attr = [&](unsigned slot, size_t offset) {
+                glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(base + offset));
+            };
+            attr(shaders::kRow0, offsetof(InstanceData, row0));
+            attr(shaders::kRow1, offsetof(InstanceData, row1));
+            attr(shaders::kRow2, offsetof(InstanceData, row2));
+            attr(shaders::kColor, offsetof(InstanceData, color));
+            attr(shaders::kEmission, offsetof(InstanceData, emission));
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(std::min(chunk, b.count - done)));
+            ++calls;
+        }
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
+    return calls;
+}
+
+void GlRenderDevice::finish() const {
+    glFinish();
 }
 
 void GlRenderDevice::blitToWindow(int windowWidth, int windowHeight) {

@@ -33,12 +33,18 @@ class GlRenderDevice : public RenderDevice {
     void blitToWindow(int windowWidth, int windowHeight);
     // The last frame, rows top to bottom, 3 bytes a pixel.
     bool readPixels(std::vector<uint8_t>& rgb, int& width, int& height) const;
+    // Waits until the GPU has finished what it was given (for timing).
+    void finish() const;
+
+    // Splits batches into draws of at most this many instances (0: no limit). One instance a
+    // draw is what the renderer would cost without instancing.
+    void setMaxInstancesPerDraw(uint32_t n) { maxInstancesPerDraw_ = n; }
 
   private:
     GlRenderDevice() = default;
     bool init(bool gles, int width, int height, std::string& error);
     void drawSky(const FrameView& view);
-    void drawBatches(const RenderQueue& queue);
+    int drawBatches(const RenderQueue& queue);
 
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -55,10 +61,11 @@ class GlRenderDevice : public RenderDevice {
     struct {
         int basis, top, horizon, ground;
     } skyLoc_{};
-    std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
+    std::array<MeshBuffers, kPrimitiveMeshCount * kMeshDetailLevels> meshes_{};
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
+    uint32_t maxInstancesPerDraw_ = 0;
     GlUiPass ui_;
 };
 

@@ -6,8 +6,14 @@
 namespace sb {
 namespace {
 
-constexpr int kSegments = 24;  // around the Y axis
-constexpr int kRings = 16;     // pole to pole; even, so a capsule splits at the equator
+// How finely round meshes are cut: around the Y axis, and pole to pole (even, so a capsule
+// splits at the equator). The coarse cut is for things a few dozen pixels across, where the
+// vertex work, not the look, is what counts.
+struct Detail {
+    int segments;
+    int rings;
+};
+constexpr Detail kDetail[kMeshDetailLevels] = {{16, 12}, {8, 6}};
 
 struct Builder {
     MeshData mesh;
@@ -54,21 +60,21 @@ MeshData cube() {
 
 // Rings from the top pole down; `ringY(i)` gives each ring's centre offset, so a capsule can
 // repeat the equator with the two halves apart.
-template <class RingOffset>
-MeshData roundBody(int rings, RingOffset ringOffset, float (*theta)(int)) {
+template <class RingOffset, class Theta>
+MeshData roundBody(int segments, int rings, RingOffset ringOffset, Theta theta) {
     Builder b;
     const float radius = 0.5f;
     for (int i = 0; i <= rings; ++i) {
         float t = theta(i);
-        for (int j = 0; j <= kSegments; ++j) {
-            float phi = 2 * math::kPi * static_cast<float>(j) / kSegments;
+        for (int j = 0; j <= segments; ++j) {
+            float phi = 2 * math::kPi * static_cast<float>(j) / static_cast<float>(segments);
             Vec3 n = std::sin(t) * around(phi) + Vec3(0, std::cos(t), 0);
             b.vertex(n * radius + Vec3(0, ringOffset(i), 0), n);
         }
     }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (int i = 0; i < rings; ++i) {
-        for (int j = 0; j < kSegments; ++j) {
+        for (int j = 0; j < segments; ++j) {
             auto a = static_cast<uint16_t>(i * row + j);
             auto bb = static_cast<uint16_t>(a + 1);
             auto c = static_cast<uint16_t>(a + row + 1);
@@ -81,32 +87,30 @@ MeshData roundBody(int rings, RingOffset ringOffset, float (*theta)(int)) {
     return b.finish();
 }
 
-float sphereTheta(int i) {
-    return math::kPi * static_cast<float>(i) / kRings;
+MeshData sphere(Detail d) {
+    return roundBody(
+        d.segments, d.rings, [](int) { return 0.0f; },
+        [d](int i) { return math::kPi * static_cast<float>(i) / static_cast<float>(d.rings); });
 }
 
 // The capsule has one ring more: the equator twice, once for each half.
-float capsuleTheta(int i) {
-    const int half = kRings / 2;
-    return math::kPi * static_cast<float>(i <= half ? i : i - 1) / kRings;
-}
-
-MeshData sphere() {
+MeshData capsule(Detail d) {
+    const int half = d.rings / 2;
     return roundBody(
-        kRings, [](int) { return 0.0f; }, &sphereTheta);
+        d.segments, d.rings + 1, [half](int i) { return i <= half ? 0.5f : -0.5f; },
+        [d, half](int i) {
+            return math::kPi * static_cast<float>(i <= half ? i : i - 1) /
+                   static_cast<float>(d.rings);
+        });
 }
 
-MeshData capsule() {
-    return roundBody(
-        kRings + 1, [](int i) { return i <= kRings / 2 ? 0.5f : -0.5f; }, &capsuleTheta);
-}
-
-MeshData cylinder() {
+MeshData cylinder(Detail d) {
+    const int segments = d.segments;
     Builder b;
     const float r = 0.5f;
-    for (int j = 0; j < kSegments; ++j) {
-        float p0 = 2 * math::kPi * static_cast<float>(j) / kSegments;
-        float p1 = 2 * math::kPi * static_cast<float>(j + 1) / kSegments;
+    for (int j = 0; j < segments; ++j) {
+        float p0 = 2 * math::kPi * static_cast<float>(j) / static_cast<float>(segments);
+        float p1 = 2 * math::kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
         Vec3 n0 = around(p0), n1 = around(p1);
         uint16_t a = b.vertex(n0 * r + Vec3(0, -1, 0), n0);
         uint16_t bb = b.vertex(n1 * r + Vec3(0, -1, 0), n1);
@@ -119,11 +123,14 @@ MeshData cylinder() {
         Vec3 n(0, y, 0);
         uint16_t centre = b.vertex(n, n);
         uint16_t first = static_cast<uint16_t>(b.mesh.vertices.size());
-        for (int j = 0; j < kSegments; ++j)
-            b.vertex(around(2 * math::kPi * static_cast<float>(j) / kSegments) * r + n, n);
-        for (int j = 0; j < kSegments; ++j) {
+        for (int j = 0; j < segments; ++j)
+            b.vertex(
+                around(2 * math::kPi * static_cast<float>(j) / static_cast<float>(segments)) * r +
+                    n,
+                n);
+        for (int j = 0; j < segments; ++j) {
             auto p = static_cast<uint16_t>(first + j);
-            auto q = static_cast<uint16_t>(first + (j + 1) % kSegments);
+            auto q = static_cast<uint16_t>(first + (j + 1) % segments);
             if (y > 0) {
                 b.triangle(centre, q, p);
             } else {
@@ -163,11 +170,20 @@ std::optional<PrimitiveMesh> primitiveMeshFromName(std::string_view name) {
     return std::nullopt;
 }
 
-const MeshData& primitiveMeshData(PrimitiveMesh mesh) {
-    static const std::array<MeshData, kPrimitiveMeshCount> meshes = {
-        cube(), sphere(), cylinder(), capsule(), plane(), quad()};
+bool hasCoarseDetail(PrimitiveMesh mesh) {
+    return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Cylinder ||
+           mesh == PrimitiveMesh::Capsule;
+}
+
+const MeshData& primitiveMeshData(PrimitiveMesh mesh, int detail) {
+    using Set = std::array<MeshData, kPrimitiveMeshCount>;
+    static const std::array<Set, kMeshDetailLevels> meshes = {
+        Set{cube(), sphere(kDetail[0]), cylinder(kDetail[0]), capsule(kDetail[0]), plane(), quad()},
+        Set{cube(), sphere(kDetail[1]), cylinder(kDetail[1]), capsule(kDetail[1]), plane(),
+            quad()}};
     auto i = static_cast<size_t>(mesh);
-    return meshes[i < meshes.size() ? i : 0];
+    auto d = static_cast<size_t>(detail >= 0 && detail < kMeshDetailLevels ? detail : 0);
+    return meshes[d][i < kPrimitiveMeshCount ? i : 0];
 }
 
 }  // namespace sb

@@ -19,10 +19,15 @@ namespace sb {
 enum class PrimitiveMesh : uint8_t { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
 inline constexpr int kPrimitiveMeshCount = 6;
 
+// Round meshes come in a fine cut (detail 0) and a coarse one (detail 1) for when they are
+// small on screen; the others are the same at both.
+inline constexpr int kMeshDetailLevels = 2;
+
 const char* primitiveMeshName(PrimitiveMesh mesh);
 std::optional<PrimitiveMesh> primitiveMeshFromName(std::string_view name);
-// The geometry, built on first use and shared.
-const MeshData& primitiveMeshData(PrimitiveMesh mesh);
+bool hasCoarseDetail(PrimitiveMesh mesh);
+// The geometry, built on first use and shared. Out-of-range values give the cube, detail 0.
+const MeshData& primitiveMeshData(PrimitiveMesh mesh, int detail = 0);
 
 // Written by name in files: "mesh": "sphere".
 template <>

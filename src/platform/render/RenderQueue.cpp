@@ -60,7 +60,8 @@ void RenderQueue::build(const World& world, int width, int height) {
 
     auto emit = [&](int bucket, bool blended, size_t count) {
         DrawBatch b;
-        b.mesh = static_cast<PrimitiveMesh>(bucket / 4);
+        b.mesh = static_cast<PrimitiveMesh>(bucket / (4 * kMeshDetailLevels));
+        b.detail = static_cast<uint8_t>(bucket / 4 % kMeshDetailLevels);
         b.blended = blended;
         b.mirrored = (bucket & 1) != 0;
         b.first = static_cast<uint32_t>(instances_.size() - count);
@@ -102,6 +103,10 @@ void RenderQueue::setUpView(const World& world, const Camera* camera, int width,
             ? 0.0f
             : std::tan(math::clamp(camera->fieldOfView, 0.01f, 179.0f) * 0.5f * math::kDeg2Rad);
     view_.skyBasis = glm::mat3(t.right() * tanY * aspect, t.up() * tanY, t.forward());
+    orthographic_ = camera->orthographic;
+    float halfHeight = static_cast<float>(height) * 0.5f;
+    float extent = orthographic_ ? std::abs(camera->orthographicSize) : tanY;
+    pixelsPerUnit_ = extent > 1e-6f && std::isfinite(extent) ? halfHeight / extent : 0.0f;
 
     Vec3 clear(camera->clearColor);
     view_.skyTop = view_.skyHorizon = view_.skyGround = clear;
@@ -153,10 +158,19 @@ void RenderQueue::collect(const SceneObject& object) {
             continue;
         }
 
+        int detail = 0;
+        if (hasCoarseDetail(r->mesh)) {
+            float distance = glm::length(centre - view_.cameraPosition);
+            float pixels = orthographic_ ? radius * pixelsPerUnit_
+                                         : radius * pixelsPerUnit_ / std::max(distance, 1e-3f);
+            if (pixels < kCoarseBelowPixels) detail = 1;
+        }
+
         const Material& mat = r->materials.front();
         InstanceData d{row(model, 0), row(model, 1), row(model, 2), mat.color,
                        Vec4(mat.emission, 0)};
-        int bucket = meshIndex * 4 + (mat.transparent() ? 2 : 0) + (det < 0 ? 1 : 0);
+        int bucket = (meshIndex * kMeshDetailLevels + detail) * 4 + (mat.transparent() ? 2 : 0) +
+                     (det < 0 ? 1 : 0);
         if (mat.transparent()) {
             blended_[bucket].push_back({glm::length(centre - view_.cameraPosition), d});
         } else {

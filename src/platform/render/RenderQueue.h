@@ -25,6 +25,7 @@ static_assert(sizeof(InstanceData) == 80);
 // A run of instances drawn with one call: same mesh, same blending, same handedness.
 struct DrawBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    uint8_t detail = 0;     // which cut of the mesh (see primitiveMeshData)
     bool blended = false;   // colours with alpha below 1: drawn after the opaque ones
     bool mirrored = false;  // a negative scale turns the triangles' winding around
     uint32_t first = 0;     // into RenderQueue::instances()
@@ -53,11 +54,14 @@ struct FrameView {
 };
 
 // Gathers, once per frame, everything the main camera will draw: mesh renderers of active
-// objects grouped into instanced batches (one per mesh, blending and handedness, whatever
-// their colours), with instances outside the view left out. Blended instances are sorted
-// back to front inside their batch. Reuses its buffers from frame to frame.
+// objects grouped into instanced batches (one per mesh, detail, blending and handedness,
+// whatever their colours), with instances outside the view left out. Round meshes smaller
+// than kCoarseBelowPixels (radius on screen) take the coarse cut. Blended instances are
+// sorted back to front inside their batch. Reuses its buffers from frame to frame.
 class RenderQueue {
   public:
+    static constexpr float kCoarseBelowPixels = 20.0f;
+
     void build(const World& world, int width, int height);
 
     const FrameView& view() const { return view_; }
@@ -66,7 +70,7 @@ class RenderQueue {
     int culled() const { return culled_; }
 
   private:
-    static constexpr int kBuckets = kPrimitiveMeshCount * 4;
+    static constexpr int kBuckets = kPrimitiveMeshCount * kMeshDetailLevels * 4;
     struct Blended {
         float distance;
         InstanceData data;
@@ -76,6 +80,10 @@ class RenderQueue {
 
     FrameView view_;
     std::array<Vec4, 6> planes_{};
+    // Screen pixels per world unit of radius: at unit distance (perspective) or anywhere
+    // (orthographic).
+    float pixelsPerUnit_ = 0;
+    bool orthographic_ = false;
     std::array<std::vector<InstanceData>, kBuckets> opaque_;
     std::array<std::vector<Blended>, kBuckets> blended_;
     std::vector<InstanceData> instances_;

@@ -17,41 +17,59 @@ struct MeshCase {
 
 class PrimitiveMeshes : public ::testing::TestWithParam<MeshCase> {};
 
-TEST_P(PrimitiveMeshes, HaveTheDocumentedExtent) {
-    const MeshData& m = primitiveMeshData(GetParam().mesh);
-    ASSERT_FALSE(m.vertices.empty());
-    Vec3 lo(1e9f), hi(-1e9f);
-    for (const MeshVertex& v : m.vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
+TEST_P(PrimitiveMeshes, HaveTheDocumentedExtentAtEveryDetail) {
+    for (int detail = 0; detail < kMeshDetailLevels; ++detail) {
+        SCOPED_TRACE("detail " + std::to_string(detail));
+        const MeshData& m = primitiveMeshData(GetParam().mesh, detail);
+        ASSERT_FALSE(m.vertices.empty());
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const MeshVertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(lo[i], GetParam().min[i], 1e-4f) << "axis " << i;
+            EXPECT_NEAR(hi[i], GetParam().max[i], 1e-4f) << "axis " << i;
+        }
+        float farthest = 0;
+        for (const MeshVertex& v : m.vertices)
+            farthest = std::max(farthest, glm::length(v.position));
+        EXPECT_NEAR(m.boundingRadius, farthest, 1e-5f);
     }
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(lo[i], GetParam().min[i], 1e-4f) << "axis " << i;
-        EXPECT_NEAR(hi[i], GetParam().max[i], 1e-4f) << "axis " << i;
-    }
-    float farthest = 0;
-    for (const MeshVertex& v : m.vertices)
-        farthest = std::max(farthest, glm::length(v.position));
-    EXPECT_NEAR(m.boundingRadius, farthest, 1e-5f);
 }
 
 TEST_P(PrimitiveMeshes, TrianglesFaceAlongTheirNormalsAndIndicesStayInRange) {
-    const MeshData& m = primitiveMeshData(GetParam().mesh);
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    ASSERT_FALSE(m.indices.empty());
-    for (const MeshVertex& v : m.vertices)
-        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-        ASSERT_LT(m.indices[i], m.vertices.size());
-        ASSERT_LT(m.indices[i + 1], m.vertices.size());
-        ASSERT_LT(m.indices[i + 2], m.vertices.size());
-        const MeshVertex& a = m.vertices[m.indices[i]];
-        const MeshVertex& b = m.vertices[m.indices[i + 1]];
-        const MeshVertex& c = m.vertices[m.indices[i + 2]];
-        Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-        ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << i / 3;
-        Vec3 normal = a.normal + b.normal + c.normal;
-        EXPECT_GT(glm::dot(face, normal), 0.0f) << "triangle " << i / 3 << " faces inwards";
+    for (int detail = 0; detail < kMeshDetailLevels; ++detail) {
+        SCOPED_TRACE("detail " + std::to_string(detail));
+        const MeshData& m = primitiveMeshData(GetParam().mesh, detail);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        ASSERT_FALSE(m.indices.empty());
+        for (const MeshVertex& v : m.vertices)
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            ASSERT_LT(m.indices[i], m.vertices.size());
+            ASSERT_LT(m.indices[i + 1], m.vertices.size());
+            ASSERT_LT(m.indices[i + 2], m.vertices.size());
+            const MeshVertex& a = m.vertices[m.indices[i]];
+            const MeshVertex& b = m.vertices[m.indices[i + 1]];
+            const MeshVertex& c = m.vertices[m.indices[i + 2]];
+            Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << i / 3;
+            Vec3 normal = a.normal + b.normal + c.normal;
+            EXPECT_GT(glm::dot(face, normal), 0.0f) << "triangle " << i / 3 << " faces inwards";
+        }
+    }
+}
+
+TEST_P(PrimitiveMeshes, OnlyRoundMeshesHaveACoarserCut) {
+    const MeshData& fine = primitiveMeshData(GetParam().mesh, 0);
+    const MeshData& coarse = primitiveMeshData(GetParam().mesh, 1);
+    if (hasCoarseDetail(GetParam().mesh)) {
+        EXPECT_LT(coarse.indices.size(), fine.indices.size());
+        EXPECT_LE(coarse.boundingRadius, fine.boundingRadius + 1e-6f)
+            << "culling with the fine radius must stay safe for the coarse cut";
+    } else {
+        EXPECT_EQ(coarse.indices, fine.indices);
     }
 }
 
@@ -81,6 +99,10 @@ TEST(PrimitiveMeshNames, AnOutOfRangeValueFallsBackToTheCube) {
     auto bogus = static_cast<PrimitiveMesh>(200);
     EXPECT_STREQ(primitiveMeshName(bogus), "cube");
     EXPECT_EQ(&primitiveMeshData(bogus), &primitiveMeshData(PrimitiveMesh::Cube));
+    EXPECT_EQ(&primitiveMeshData(PrimitiveMesh::Sphere, 7),
+              &primitiveMeshData(PrimitiveMesh::Sphere, 0));
+    EXPECT_EQ(&primitiveMeshData(PrimitiveMesh::Sphere, -1),
+              &primitiveMeshData(PrimitiveMesh::Sphere, 0));
 }
 
 }  // namespace

@@ -113,6 +113,27 @@ TEST_F(Queue, LeavesOutWhatCannotBeSeen) {
     EXPECT_EQ(queue.culled(), 4);
 }
 
+TEST_F(Queue, RoundMeshesSmallOnScreenTakeTheCoarseCut) {
+    box(Vec3(0, 0, 2), PrimitiveMesh::Sphere);
+    box(Vec3(0, 0, 200), PrimitiveMesh::Sphere);
+    box(Vec3(0, 0, 200), PrimitiveMesh::Sphere).transform().setLocalScale(Vec3(40));  // big
+    box(Vec3(0, 0, 200), PrimitiveMesh::Cube);
+    build();
+    ASSERT_EQ(queue.batches().size(), 3u);
+    EXPECT_EQ(queue.batches()[0].mesh, PrimitiveMesh::Cube);
+    EXPECT_EQ(queue.batches()[0].detail, 0) << "a cube has one cut only";
+    EXPECT_EQ(queue.batches()[1].detail, 0);
+    EXPECT_EQ(queue.batches()[1].count, 2u);
+    EXPECT_EQ(queue.batches()[2].detail, 1);
+    EXPECT_EQ(queue.batches()[2].count, 1u);
+
+    camera->orthographic = true;  // size on screen no longer depends on distance
+    camera->orthographicSize = 1;
+    queue.build(tw.world(), 1280, 720);
+    for (const DrawBatch& b : queue.batches())
+        EXPECT_EQ(b.detail, 0);
+}
+
 TEST_F(Queue, ABigObjectPartlyInViewIsKept) {
     box(Vec3(-30, 0, 10)).transform().setLocalScale(Vec3(50, 1, 1));  // centre off screen
     build();
