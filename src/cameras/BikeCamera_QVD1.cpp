@@ -1,10 +1,15 @@
 #include "cameras/BikeCamera_QVD1.h"
 
+#include "platform/content/SceneManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/packages/vehicles/MotorbikeController.h"
 #include "platform/packages/vehicles/PoliceLights.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 
 using namespace sb;
 
@@ -23,6 +28,7 @@ SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.field("gearst", &BikeCamera_QVD1::gearst);
     r.field("thisAngle", &BikeCamera_QVD1::thisAngle);
     r.field("restTime", &BikeCamera_QVD1::restTime);
+    r.field("myBody", &BikeCamera_QVD1::myBody);
     r.field("bikeScript", &BikeCamera_QVD1::bikeScript);
     r.field("PLValue", &BikeCamera_QVD1::PLValue);
     r.op("BikeAccelForward", &BikeCamera_QVD1::BikeAccelForward);
@@ -68,7 +74,15 @@ void BikeCamera_QVD1::CameraSwitch() {
     if (Switch > static_cast<int32_t>(cameraSwitchView.size())) Switch = 0;
 }
 
-void BikeCamera_QVD1::RestBike() {}
+void BikeCamera_QVD1::RestBike() {
+    // At most one reset every two seconds, so a held key cannot keep throwing the bike up.
+    if (restTime != 0) return;
+    RigidBody* body = myBody.get();
+    if (!body) return;
+    body->addForce(math::kUp * 500000.0f);
+    body->setRotation(math::euler(0, transform().eulerAngles().y, 0));
+    restTime = 2;
+}
 
 void BikeCamera_QVD1::PoliceLightSwitch() {
     SceneObject* bike = target.get();
@@ -106,13 +120,17 @@ void BikeCamera_QVD1::ShowBikeUI() {
     thisAngle = needleAngle(bike->motorRPM);
 }
 
-float BikeCamera_QVD1::AdjustLineOfSight(const Vec3&, const Vec3&) {
-    return distance;
+float BikeCamera_QVD1::AdjustLineOfSight(const Vec3& target, const Vec3& direction) {
+    // Nothing on a layer of the mask between the pivot and the wanted spot: full distance.
+    if (lineOfSightMask == 0) return distance;
+    auto hit = PhysicsWorld::of(world()).raycast(target, direction, distance, lineOfSightMask);
+    return hit ? hit->distance : distance;
 }
 
 void BikeCamera_QVD1::takeFromBike() {
     SceneObject* bike = target.get();
     bikeScript.reset(bike ? bike->component<MotorbikeController>() : nullptr);
+    myBody.reset(bike ? bike->component<RigidBody>() : nullptr);
 }
 
 void BikeCamera_QVD1::onStart() {
@@ -127,8 +145,21 @@ void BikeCamera_QVD1::onFrame() {
     if (!target) return;
     const float dt = world().time().deltaTime;
     takeFromBike();
+    // Desktop keys: reset the bike, restart the level, police lights.
+    const Input& input = Input::of(world());
+    if (input.getKeyDown(Key::G)) RestBike();
+    if (input.getKeyDown(Key::R)) {
+        SceneManager& scenes = SceneManager::of(world());
+        scenes.loadScene(scenes.activeBuildIndex());
+    }
+    if (input.getKeyDown(Key::E)) PoliceLightSwitch();
     if (restTime != 0) restTime = math::moveTowards(restTime, 0.0f, dt);
     ShowBikeUI();
+    if (Camera* lens = component<Camera>()) {
+        if (MotorbikeController* bike = bikeScript.get())
+            lens->fieldOfView = fieldOfView(bike->speed);
+    }
+    if (input.getKeyDown(Key::C)) CameraSwitch();
     placeCamera(dt);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/math/Math.h"
 
 // The drag-and-momentum orbit shared by the orbit camera and the drag rotator. `C` carries
@@ -9,6 +10,9 @@ struct OrbitDrag {
     float dx = 0;         // horizontal drag this frame
     float dy = 0;         // vertical drag this frame
     bool active = false;  // the drag counts (finger or button down on the camera area)
+
+    // This frame's drag from the world's input.
+    static OrbitDrag read(sb::World& world);
 
     template <class C>
     static void step(C& c, const OrbitDrag& drag, sb::Transform& moved, const sb::Vec3& pivot,

@@ -32,5 +32,5 @@ void RotateController::onFrame() {
 }
 
 OrbitDrag RotateController::readDrag() const {
-    return {};
+    return OrbitDrag::read(world());
 }

@@ -51,5 +51,5 @@ void ob::onAfterFrame() {
 }
 
 OrbitDrag ob::readDrag() const {
-    return {};
+    return OrbitDrag::read(world());
 }

@@ -2,10 +2,14 @@
 
 #include "mission/LevelUnlock.h"
 #include "mission/TimeController_QVD1.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
+#include "state/GlobalScripts.h"
+#include "state/PrefsKeys.h"
 
 using namespace sb;
 
@@ -88,7 +92,7 @@ void GameDialogs_QVD1::Btn_Resume() {
 }
 
 void GameDialogs_QVD1::Dia_Success() {
-    log("Tank2" + std::to_string(Prefs::GetInt("Tank2")));
+    log("Tank2" + std::to_string(Prefs::GetInt(PrefsKeys::tank(2))));
     log("CurrLevelIndex" + std::to_string(currentLevel()));
     if (diaCalled) return;
     setAgain(true);
@@ -102,7 +106,7 @@ void GameDialogs_QVD1::Dia_Success() {
     setActive(timebg, false);
     setActive(btn_Paused, false);
     setActive(GameControls, false);
-    log(std::to_string(Prefs::GetInt("Cash")));
+    log(std::to_string(Prefs::GetInt(PrefsKeys::Cash)));
     world().setTimeScale(0);
 }
 
@@ -227,11 +231,10 @@ void GameDialogs_QVD1::onFrame() {
     }
 }
 
-// --- Platform hand-offs (filled in as the services land) ---
+// --- Platform hand-offs ---
 
 namespace {
 bool gAgain = true;  // held-game flag until the mission start's own lands
-int gLevel = 0;
 }  // namespace
 
 void GameDialogs_QVD1::playOnce(const Asset<AudioClip>&) {}
@@ -243,15 +246,22 @@ bool GameDialogs_QVD1::again() {
     return gAgain;
 }
 int GameDialogs_QVD1::currentLevel() {
-    return gLevel;
+    return GlobalScripts::CurrLevelIndex;
 }
 void GameDialogs_QVD1::setCurrentLevel(int index) {
-    gLevel = index;
+    GlobalScripts::CurrLevelIndex = index;
 }
-void GameDialogs_QVD1::loadSceneByName(const std::string&) {}
-void GameDialogs_QVD1::loadSceneByIndex(int) {}
-void GameDialogs_QVD1::reloadCurrentScene() {}
+void GameDialogs_QVD1::loadSceneByName(const std::string& name) {
+    SceneManager::of(world()).loadScene(name);
+}
+void GameDialogs_QVD1::loadSceneByIndex(int buildIndex) {
+    SceneManager::of(world()).loadScene(buildIndex);
+}
+void GameDialogs_QVD1::reloadCurrentScene() {
+    SceneManager& scenes = SceneManager::of(world());
+    scenes.loadScene(scenes.activeBuildIndex());
+}
 bool GameDialogs_QVD1::backKeyPressed() const {
-    return false;
+    return Input::of(world()).getKeyDown(Key::Escape);
 }
 void GameDialogs_QVD1::showPlayTime() {}

@@ -4,10 +4,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
+#include "state/PrefsKeys.h"
 
 namespace {
 
-constexpr const char* kLevelOpen = "LevelOpen";
+constexpr std::string_view kLevelOpen = PrefsKeys::LevelOpen;
 constexpr int kLevels = 20;
 constexpr int kLevelsPerWorld = 5;
 
@@ -29,7 +30,7 @@ void unlockWonLevel(int i) {
     if (i >= 0 && i < kLevels) {
         const int world = i / kLevelsPerWorld + 1;
         const int k = i % kLevelsPerWorld + 1;  // place in the world, 1..5
-        const std::string worldKey = "Tank" + std::to_string(world);
+        const std::string worldKey = PrefsKeys::tank(world);
         const int open = sb::Prefs::GetInt(worldKey);
         if ((i >= 5 && i <= 8) || (i >= 15 && i <= 18))
             sb::log("inCurrLevelIndex" + std::to_string(i));

@@ -6,6 +6,7 @@
 #include "mission/GameDialogs_QVD1.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "state/GlobalScripts.h"
 
 using namespace sb;
 
@@ -73,7 +74,7 @@ void TimeController_QVD1::Pasue() {
 
 void TimeController_QVD1::loopMusic() {}
 int TimeController_QVD1::currentLevel() const {
-    return 0;
+    return GlobalScripts::CurrLevelIndex;
 }
 void TimeController_QVD1::showClock(const std::string& text) {
     clockShown = text;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/DialogsFixture.h"
+#include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
 
 namespace {
@@ -186,6 +187,61 @@ TEST_F(Dialogs, MissingPanelsAreSkipped) {
     bare.dialogs->Dia_TimesUp();
     EXPECT_EQ(bare.timeScale(), 0);
     EXPECT_TRUE(bare.timesup.activeSelf());
+}
+
+// The back key pauses only while no dialog holds the game: not before the first resume from
+// an on-screen pause, and not again until that pause is resumed.
+TEST_F(Dialogs, BackKeyPausesOnlyAfterAResume) {
+    sb::Input& input = sb::Input::of(tw.world());
+    auto pressBack = [&] {
+        input.injectKeyDown(sb::Key::Escape);
+        tw.frame();
+        input.injectKeyUp(sb::Key::Escape);
+        tw.frame();
+    };
+    // A dialog holds the game (as at process start, after the briefing).
+    dialogs->Dia_Paused(false);
+    tw->setTimeScale(1);
+    dialogs->ShowUI();
+    pressBack();
+    EXPECT_FALSE(pausedDialog.activeSelf());
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(hud(), "1110");
+
+    // Pause and resume on screen: now the back key pauses.
+    dialogs->Dia_Paused(true);
+    dialogs->Btn_Resume();
+    pressBack();
+    EXPECT_TRUE(pausedDialog.activeSelf());
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(timeScale(), 0);
+    EXPECT_EQ(hud(), "0000");
+
+    // A second press while paused changes nothing; resuming works as from the button.
+    pressBack();
+    EXPECT_TRUE(pausedDialog.activeSelf());
+    dialogs->Btn_Resume();
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(hud(), "1110");
+
+    // An end dialog holds the game for good: the back key no longer pauses.
+    dialogs->Dia_GameOver();
+    tw->setTimeScale(1);
+    pressBack();
+    EXPECT_FALSE(pausedDialog.activeSelf());
+    EXPECT_EQ(timeScale(), 1);
+}
+
+TEST_F(Dialogs, PlayTimeCountsWhileTimeRunsAndStopsWhenHeld) {
+    dialogs->mtime = 0;
+    tw.seconds(2.5);
+    EXPECT_NEAR(dialogs->mtime, 2.5f, 2 * tw.frameTime());
+    EXPECT_EQ(dialogs->timeGame, 2);
+    dialogs->Dia_Failed();
+    const float held = dialogs->mtime;
+    tw.seconds(3);
+    EXPECT_EQ(dialogs->mtime, held);
+    EXPECT_EQ(dialogs->timeGame, 2);
 }
 
 TEST(NextLevel, InOrderThroughAllLevelsThenBackToTheFirst) {

@@ -32,7 +32,6 @@ TEST(Clock, TimeLimitsPerLevel) {
 }
 
 struct Timer : ::testing::Test, DialogsFixture {
-
     void SetUp() override {
         TimeController_QVD1::isGamePaused = true;  // left over from a previous scene
         TimeController_QVD1::isTimeOver = true;

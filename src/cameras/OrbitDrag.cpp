@@ -1,0 +1,24 @@
+#include "cameras/OrbitDrag.h"
+
+#include "platform/input/Input.h"
+#include "player/RoboTransformControler_QVD1.h"
+
+OrbitDrag OrbitDrag::read(sb::World& world) {
+    const sb::Input& input = sb::Input::of(world);
+    // Drags count only while the player's finger is on the camera-drag area; without the
+    // player controller in the scene there is no such area, so none count.
+    const RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get();
+    const bool onDragArea = player && player->istouched;
+    OrbitDrag drag;
+    const sb::Vec2 axes = input.pointerAxes();
+    drag.dx = axes.x;
+    drag.dy = axes.y;
+    if (input.touchCount() > 0 && onDragArea) {
+        // Pixels since the last frame, with +y up like the pointer axes.
+        const sb::Vec2 delta = input.touch(0).deltaPosition;
+        drag.dx = delta.x * 0.25f;
+        drag.dy = -delta.y * 0.25f;
+    }
+    drag.active = input.getPointerButton(0) && onDragArea;
+    return drag;
+}
