@@ -21,8 +21,14 @@ struct Track {
     CarController& car = carObj.add<CarController>();
 
     Track() {
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.add<BoxCollider>().setSize({400, 1, 400});
+        // Tiles rather than one huge box: rays against very large boxes come back imprecise.
+        for (int x = -2; x <= 2; ++x) {
+            for (int z = -2; z <= 20; ++z) {
+                SceneObject& tile = tw.object("tile", &ground);
+                tile.transform().setPosition({x * 20.0f, -0.5f, z * 20.0f});
+                tile.add<BoxCollider>().setSize({20, 1, 20});
+            }
+        }
         carObj.transform().setPosition({0, 0.8f, 0});
         carObj.add<BoxCollider>().setSize({1.8f, 0.6f, 4});
         body.setMass(1000);

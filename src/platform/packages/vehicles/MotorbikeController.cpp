@@ -1,14 +1,166 @@
 #include "platform/packages/vehicles/MotorbikeController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/packages/vehicles/CarController.h"
+#include "platform/physics/RigidBody.h"
 
 namespace sb {
 
-void MotorbikeController::gearUp() {}
-void MotorbikeController::gearDown() {}
-void MotorbikeController::onStart() {}
-void MotorbikeController::onFrame() {}
+int MotorbikeController::gearForSpeed(float kmh) const {
+    int n = static_cast<int>(gearSpeeds.size());
+    for (int g = 0; g < n; ++g) {
+        if (kmh < gearSpeeds[g]) return g + 1;
+    }
+    return std::max(1, n);
+}
 
-SB_REFLECT(MotorbikeController, Behaviour) {}
+float MotorbikeController::gearTopSpeed(int gear) const {
+    if (gearSpeeds.empty()) return 0;
+    int i = std::clamp(gear - 1, 0, static_cast<int>(gearSpeeds.size()) - 1);
+    return gearSpeeds[i];
+}
+
+void MotorbikeController::gearUp() {
+    if (automaticGear) return;
+    if (currentGear == 0 && !NeutralGear) {
+        NeutralGear = true;  // reverse -> neutral
+    } else if (currentGear < static_cast<int>(gearSpeeds.size())) {
+        ++currentGear;
+        NeutralGear = false;
+    }
+}
+
+void MotorbikeController::gearDown() {
+    if (automaticGear) return;
+    if (currentGear > 1) {
+        --currentGear;
+    } else if (currentGear == 1) {
+        currentGear = 0;
+        NeutralGear = true;
+    } else if (NeutralGear) {
+        NeutralGear = false;  // neutral -> reverse
+    }
+}
+
+void MotorbikeController::onStart() {
+    car_.reset(component<CarController>());
+    body_.reset(component<RigidBody>());
+    shiftPower = std::min(shiftPower, shiftPowerMax);
+}
+
+void MotorbikeController::onFrame() {
+    const float dt = world().time().deltaTime;
+    if (!car_) car_.reset(component<CarController>());
+    if (!body_) body_.reset(component<RigidBody>());
+    CarController* car = car_.get();
+    RigidBody* body = body_.get();
+    if (car && baseEngineForce_ < 0) {
+        baseEngineForce_ = car->engineForce;
+        baseMaxSpeed_ = car->maxSpeed;
+    }
+
+    const Vec3 v = body ? body->velocity() : Vec3(0);
+    const float signedKmh = glm::dot(v, transform().forward()) * 3.6f;
+    speed = std::fabs(signedKmh);
+
+    // Crash: leaning too far over; it ends once the bike stands up again.
+    float tilt =
+        std::acos(math::clamp(glm::dot(transform().up(), math::kUp), -1.0f, 1.0f)) * math::kRad2Deg;
+    if (tilt > crashTilt) {
+        crash = true;
+    } else if (tilt < crashTilt * 0.5f) {
+        crash = false;
+    }
+
+    // Shift power.
+    // Run dry, the boost stays off until the shift control is let go, rather than flickering
+    // on every bit of recharge.
+    if (!shift) shiftEmpty_ = false;
+    bool boosting = shift && !shiftEmpty_ && shiftPower > 0 && accelFwd > 0 && !crash;
+    if (boosting) {
+        shiftPower = std::max(0.0f, shiftPower - shiftDrain * dt);
+        if (shiftPower <= 0) shiftEmpty_ = true;
+    } else if (!shiftEmpty_) {
+        shiftPower = std::min(shiftPowerMax, shiftPower + shiftRecharge * dt);
+    }
+
+    // Gearbox and what it lets through to the wheels.
+    float throttle = math::clamp01(accelFwd);
+    float back = math::clamp01(accelBack);
+    float topSpeed = baseMaxSpeed_ > 0 ? baseMaxSpeed_ : gearTopSpeed(currentGear);
+    float revs = 0;  // 0..1 over the engine's range
+    if (automaticGear) {
+        if (signedKmh < -1.0f) {
+            currentGear = 0;
+        } else if (signedKmh > 1.0f || throttle > 0) {
+            currentGear = gearForSpeed(speed);
+        } else {
+            currentGear = 0;
+        }
+        NeutralGear = currentGear == 0 && speed <= 1.0f;
+        if (currentGear > 0) {
+            float lo = currentGear > 1 ? gearTopSpeed(currentGear - 1) : 0.0f;
+            float hi = gearTopSpeed(currentGear);
+            revs = hi > lo ? math::clamp01((speed - lo * 0.6f) / (hi - lo * 0.6f)) : 0.0f;
+        } else {
+            revs = car ? math::clamp01(speed / std::max(1.0f, car->maxReverseSpeed)) : 0.0f;
+        }
+    } else if (NeutralGear) {
+        revs = throttle * 0.7f;
+        throttle = 0;
+    } else if (currentGear == 0) {
+        // Reverse: the throttle backs up (through the brake pedal, which reverses from a stop).
+        back = std::max(back, throttle);
+        throttle = 0;
+        revs = car ? math::clamp01(speed / std::max(1.0f, car->maxReverseSpeed)) : 0.0f;
+    } else {
+        topSpeed = std::min(topSpeed, gearTopSpeed(currentGear));
+        revs = topSpeed > 0 ? math::clamp01(speed / topSpeed) : 0.0f;
+    }
+    if (crash) throttle = 0;
+    float targetRPM =
+        idleRPM + (maxRPM - idleRPM) * std::max(revs, crash ? 0.0f : throttle * 0.15f);
+    motorRPM = motorRPM <= 0 ? targetRPM : math::moveTowards(motorRPM, targetRPM, maxRPM * 2 * dt);
+
+    if (car) {
+        car->throttleInput = throttle;
+        car->brakeInput = back;
+        car->steerInput = math::clamp(steer, -1.0f, 1.0f);
+        car->handbrakeInput = brake;
+        car->engineForce = baseEngineForce_ * (boosting ? shiftBoost : 1.0f);
+        car->maxSpeed = topSpeed * (boosting ? 1.2f : 1.0f);
+    }
+}
+
+SB_REFLECT(MotorbikeController, Behaviour) {
+    r.field("automaticGear", &MotorbikeController::automaticGear);
+    r.field("cameraViews", &MotorbikeController::cameraViews);
+    r.field("rider", &MotorbikeController::rider);
+    r.field("gearSpeeds", &MotorbikeController::gearSpeeds);
+    r.field("idleRPM", &MotorbikeController::idleRPM);
+    r.field("maxRPM", &MotorbikeController::maxRPM);
+    r.field("shiftPowerMax", &MotorbikeController::shiftPowerMax);
+    r.field("shiftDrain", &MotorbikeController::shiftDrain);
+    r.field("shiftRecharge", &MotorbikeController::shiftRecharge);
+    r.field("shiftBoost", &MotorbikeController::shiftBoost);
+    r.field("crashTilt", &MotorbikeController::crashTilt);
+    r.field("speed", &MotorbikeController::speed);
+    r.field("currentGear", &MotorbikeController::currentGear);
+    r.field("NeutralGear", &MotorbikeController::NeutralGear);
+    r.field("motorRPM", &MotorbikeController::motorRPM);
+    r.field("shiftPower", &MotorbikeController::shiftPower);
+    r.field("crash", &MotorbikeController::crash);
+    r.field("accelFwd", &MotorbikeController::accelFwd);
+    r.field("accelBack", &MotorbikeController::accelBack);
+    r.field("steer", &MotorbikeController::steer);
+    r.field("brake", &MotorbikeController::brake);
+    r.field("shift", &MotorbikeController::shift);
+    r.op("gearUp", &MotorbikeController::gearUp);
+    r.op("gearDown", &MotorbikeController::gearDown);
+}
 
 }  // namespace sb

@@ -14,7 +14,15 @@ class RigidBody;
 // The motorbike's gearbox, engine and rider on top of the car controller that moves it: it
 // reads the speed, keeps the gear, revolutions and shift (boost) power, detects a crash, and
 // hands its inputs (forward and backward throttle, steering, brake, shift) to the car
-// controller on its own object.
+// controller on its own object each frame.
+//
+// Automatic gearbox: the gear follows the speed (1..n going forwards, 0 reversing or
+// standing). Manual gearbox: gearUp/gearDown step through reverse (gear 0), neutral (gear 0
+// with NeutralGear) and 1..n; in a gear the engine pulls up to that gear's top speed, in
+// reverse the throttle backs the bike up, in neutral it only revs the engine.
+// While shifting with power left the engine pulls harder and the power drains; it recharges
+// otherwise (once run dry, after the shift control is let go). A bike leaning over further than
+// crashTilt has crashed and takes no throttle until it is upright again.
 class MotorbikeController : public Behaviour {
   public:
     // Settings.
@@ -54,9 +62,13 @@ class MotorbikeController : public Behaviour {
 
   private:
     int gearForSpeed(float kmh) const;
+    float gearTopSpeed(int gear) const;
 
     Ref<CarController> car_;
     Ref<RigidBody> body_;
+    float baseEngineForce_ = -1;  // the car controller's own settings, before boost and gears
+    float baseMaxSpeed_ = -1;
+    bool shiftEmpty_ = false;  // ran dry while shifting
 };
 
 }  // namespace sb
