@@ -9,6 +9,9 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libstb-dev fonts-dejavu-core
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # GL without a display: EGL with Mesa's software rasteriser (offscreen frames, the
+  # rendering tests, screenshots), and its OpenGL ES library
+  libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
   xvfb xauth
   clang-format
 )

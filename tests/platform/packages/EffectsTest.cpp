@@ -94,3 +94,45 @@ TEST(Effects, ParticlesFadeAndGrowOverTheirLife) {
 
 }  // namespace
 }  // namespace sb
+
+#include "platform/content/Prefab.h"
+#include "platform/core/Assets.h"
+
+namespace sb {
+namespace {
+
+// The effect templates in content: each builds, plays and removes itself.
+TEST(Effects, ContentTemplatesPlayAndRemoveThemselves) {
+    auto before = Assets::contentRoot();
+    Assets::setContentRoot(test::contentDir());
+    struct Case {
+        const char* path;
+        int systems;
+        double within;  // seconds it may take at most
+    };
+    const Case cases[] = {
+        {"prefabs/effects/explosion.json", 3, 6.0},
+        {"prefabs/effects/muzzle_flash.json", 1, 1.0},
+        {"prefabs/effects/impact_sparks.json", 1, 1.0},
+    };
+    for (const auto& c : cases) {
+        test::TestWorld tw(0.05f);
+        std::string err;
+        auto prefab = Assets::load<Prefab>(c.path, err);
+        ASSERT_TRUE(prefab) << c.path << ": " << err;
+        SceneObject* fx = instantiate(tw.world(), prefab, {0, 1, 0}, math::identity());
+        ASSERT_TRUE(fx) << c.path;
+        EXPECT_EQ(static_cast<int>(fx->componentsBelow<ParticleSystem>().size()), c.systems);
+        Ref<SceneObject> ref(fx);
+        tw.frames(2);
+        EXPECT_TRUE(ref) << c.path << " plays for a while";
+        EXPECT_GT(fx->componentsBelow<MeshRenderer>().size(), 0u) << c.path << " draws";
+        tw.seconds(c.within);
+        EXPECT_FALSE(ref) << c.path << " is gone once played";
+        EXPECT_TRUE(tw.log().lines().empty()) << c.path << ": " << tw.log().lines().front();
+    }
+    Assets::setContentRoot(before);
+}
+
+}  // namespace
+}  // namespace sb
