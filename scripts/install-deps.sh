@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # GL without a display: EGL with Mesa's software rasteriser (offscreen frames, the
   # rendering tests, screenshots), and its OpenGL ES library
-  libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
+  libegl1 libegl-mesa0 libgl1 libgl1-mesa-dri libgles2
   xvfb xauth
   clang-format
 )
