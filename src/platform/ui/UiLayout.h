@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/ui/Affine2.h"
+
+namespace sb {
+
+class Button;
+class Canvas;
+class Slider;
+
+// One laid-out UI object. Its rectangle is in its own frame (reference pixels, +y up, origin
+// at the pivot); toScreen maps that frame to window pixels (origin top-left, +y down).
+struct UiNode {
+    SceneObject* object = nullptr;
+    int parent = -1;  // index of the parent node, -1 for a canvas
+    Vec2 rectMin{0}, rectMax{0};
+    Affine2 toScreen;
+    float pxPerUnit = 1;  // window pixels per reference pixel here
+};
+
+// What a press at a point reaches: the top-most object there that takes presses, and the
+// button or interactable slider it belongs to (itself or the nearest one above it).
+struct UiHit {
+    int node = -1;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+};
+
+// The screen UI of a world laid out for one window size, in drawing order.
+class UiLayout {
+  public:
+    // `canvases` are the root canvases to lay out, already in drawing order.
+    void build(const std::vector<Canvas*>& canvases, Vec2 windowSize);
+
+    const std::vector<UiNode>& nodes() const { return nodes_; }
+    Vec2 windowSize() const { return windowSize_; }
+    const UiNode* find(const SceneObject& object) const;
+
+    bool contains(const UiNode& node, Vec2 windowPos) const;
+    // The point in the node's own frame; false if the node is flattened to nothing.
+    bool toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) const;
+    UiHit hitTest(Vec2 windowPos) const;
+
+  private:
+    void visit(SceneObject& object, int parent, Vec2 parentMin, Vec2 parentMax,
+               const Affine2& parentToScreen);
+    static bool takesPresses(const SceneObject& object);
+
+    std::vector<UiNode> nodes_;
+    Vec2 windowSize_{0};
+};
+
+}  // namespace sb

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiLayout.h"
+
+namespace sb {
+
+class Image;
+class Text;
+class Sprite;
+class Font;
+
+// Turns laid-out pictures and labels into the draw list's triangles, merging runs that use
+// the same picture into one command.
+class UiPainter {
+  public:
+    explicit UiPainter(UiDrawList& out) : out_(out) {}
+
+    // An image with its fill; `tint` multiplies its colour, `sprite` replaces its own sprite
+    // when not null.
+    void image(const UiNode& node, const Image& image, Vec4 tint, const Sprite* sprite);
+    void text(const UiNode& node, const Text& text, Font& font);
+
+    // Points of a fill, in fractions of the rectangle (0..1, +y up), as one triangle fan
+    // around the first point (or nothing for fewer than three).
+    static std::vector<Vec2> fillPolygon(int method, int origin, bool clockwise, float amount);
+
+  private:
+    void triangle(const UiImageData* image, const UiVertex& a, const UiVertex& b,
+                  const UiVertex& c);
+    UiVertex vertex(const UiNode& node, Vec2 fraction, Vec4 color) const;
+
+    UiDrawList& out_;
+};
+
+}  // namespace sb

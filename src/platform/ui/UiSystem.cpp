@@ -1,0 +1,277 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiPainter.h"
+#include "platform/ui/UiRect.h"
+
+namespace sb {
+
+UiSystem& UiSystem::of(World& world) {
+    if (UiSystem* ui = world.system<UiSystem>()) return *ui;
+    Input::of(world);  // first, so that its snapshot comes before the UI's events
+    return world.addSystem<UiSystem>();
+}
+
+// --- Canvases -------------------------------------------------------------------------------
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (const CanvasEntry& e : canvases_) {
+        if (e.canvas.get() == &canvas) return;
+    }
+    canvases_.push_back({Ref<Canvas>(&canvas), nextOrder_++});
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [&](const CanvasEntry& e) {
+                                       return !e.canvas || e.canvas.get() == &canvas;
+                                   }),
+                    canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+    std::vector<const CanvasEntry*> live;
+    for (const CanvasEntry& e : canvases_) {
+        Canvas* c = e.canvas.get();
+        if (!c || c->isDestroyed() || !c->object().activeInTree()) continue;
+        // A canvas inside another one is laid out as part of it.
+        const Transform* parent = c->object().transform().parent();
+        if (parent && parent->object().componentAbove<Canvas>()) continue;
+        live.push_back(&e);
+    }
+    std::stable_sort(live.begin(), live.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    });
+    std::vector<Canvas*> out;
+    for (const CanvasEntry* e : live)
+        out.push_back(e->canvas.get());
+    return out;
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+Vec2 UiSystem::layoutSize(World& world) const {
+    if (drawSize_.x > 0 && drawSize_.y > 0) return drawSize_;
+    return Input::of(world).screenSize();
+}
+
+Vec2 UiSystem::toLayout(World& world, Vec2 inputPos) const {
+    const Vec2 screen = Input::of(world).screenSize();
+    const Vec2 size = layoutSize(world);
+    return inputPos * (size / screen);
+}
+
+const UiLayout& UiSystem::layout(World& world) {
+    layout_.build(rootCanvases(), layoutSize(world));
+    return layout_;
+}
+
+UiHit UiSystem::hitTest(World& world, Vec2 windowPos) {
+    return layout(world).hitTest(toLayout(world, windowPos));
+}
+
+std::optional<std::array<Vec2, 4>> UiSystem::screenCorners(World& world,
+                                                           const SceneObject& object) {
+    const UiLayout& l = layout(world);
+    const UiNode* n = l.find(object);
+    if (!n) return std::nullopt;
+    const Vec2 back = Input::of(world).screenSize() / layoutSize(world);
+    return std::array<Vec2, 4>{n->toScreen.apply(n->rectMin) * back,
+                               n->toScreen.apply(Vec2(n->rectMax.x, n->rectMin.y)) * back,
+                               n->toScreen.apply(n->rectMax) * back,
+                               n->toScreen.apply(Vec2(n->rectMin.x, n->rectMax.y)) * back};
+}
+
+std::optional<Vec2> UiSystem::screenToLocal(World& world, const SceneObject& object,
+                                            Vec2 windowPos) {
+    const UiLayout& l = layout(world);
+    const UiNode* n = l.find(object);
+    Vec2 local;
+    if (!n || !l.toLocal(*n, toLayout(world, windowPos), local)) return std::nullopt;
+    return local;
+}
+
+// --- Presses --------------------------------------------------------------------------------
+
+bool UiSystem::click(Button& button) {
+    if (!button.isClickable()) return false;
+    queued_.push_back({CodeAction::Click, Ref<Button>(&button)});
+    return true;
+}
+
+bool UiSystem::press(Button& button) {
+    if (!button.isClickable()) return false;
+    queued_.push_back({CodeAction::Press, Ref<Button>(&button)});
+    return true;
+}
+
+bool UiSystem::release(Button& button) {
+    queued_.push_back({CodeAction::Release, Ref<Button>(&button)});
+    return true;
+}
+
+void UiSystem::pressButton(int finger, Button& button) {
+    ++button.pressed_;
+    presses_.push_back({finger, Ref<Button>(&button), {}});
+    if (!button.onDown.empty()) button.onDown.invoke();
+}
+
+void UiSystem::releaseButton(Press& p, bool over) {
+    Button* b = p.button.get();
+    p.button.reset();
+    if (!b) return;
+    b->pressed_ = std::max(0, b->pressed_ - 1);
+    if (!b->onUp.empty()) b->onUp.invoke();
+    if (over && b->isClickable() && !b->onClick.empty()) b->onClick.invoke();
+}
+
+void UiSystem::dropLostPresses() {
+    for (Press& p : presses_) {
+        if (Button* b = p.button.get(); b && !b->isActiveAndEnabled()) releaseButton(p, false);
+        if (Slider* s = p.slider.get(); s && !s->isActiveAndEnabled()) {
+            s->dragged_ = false;
+            p.slider.reset();
+        }
+    }
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [](const Press& p) { return !p.button && !p.slider; }),
+                   presses_.end());
+}
+
+void UiSystem::runQueued() {
+    std::vector<Queued> todo = std::move(queued_);
+    queued_.clear();
+    for (Queued& q : todo) {
+        Button* b = q.button.get();
+        if (!b) continue;
+        if (q.action == CodeAction::Release) {
+            for (Press& p : presses_) {
+                if (p.finger == kCodeFinger && p.button.get() == b) {
+                    releaseButton(p, true);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (!b->isClickable()) {
+            logf("ui: press on {} ignored: hidden or not interactable", b->object().path());
+            continue;
+        }
+        pressButton(kCodeFinger, *b);
+        if (q.action == CodeAction::Click) releaseButton(presses_.back(), true);
+    }
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [](const Press& p) { return !p.button && !p.slider; }),
+                   presses_.end());
+}
+
+void UiSystem::dragSlider(Slider& slider, Vec2 windowPos) {
+    const UiNode* n = layout_.find(slider.object());
+    Vec2 local;
+    if (!n || !layout_.toLocal(*n, windowPos, local)) return;
+    const Vec2 size = n->rectMax - n->rectMin;
+    using D = Slider::Direction;
+    const bool horizontal =
+        slider.direction == D::LeftToRight || slider.direction == D::RightToLeft;
+    const int axis = horizontal ? 0 : 1;
+    if (!(size[axis] > 0)) return;
+    float v = (local[axis] - n->rectMin[axis]) / size[axis];
+    if (slider.direction == D::RightToLeft || slider.direction == D::TopToBottom) v = 1 - v;
+    slider.setValue(v);
+}
+
+void UiSystem::onFrameBegin(World& world) {
+    Input& input = Input::of(world);
+    input.update(world);
+    dropLostPresses();
+    runQueued();
+
+    const auto& touches = input.touches();
+    if (touches.empty()) return;
+    const UiLayout& l = layout(world);
+    for (const Touch& t : touches) {
+        const Vec2 at = toLayout(world, t.position);
+        if (t.phase == TouchPhase::Began) {
+            const UiHit hit = l.hitTest(at);
+            if (hit.button && hit.button->isClickable()) {
+                pressButton(t.fingerId, *hit.button);
+            } else if (hit.slider) {
+                hit.slider->dragged_ = true;
+                presses_.push_back({t.fingerId, {}, Ref<Slider>(hit.slider)});
+                dragSlider(*hit.slider, at);
+            }
+            continue;
+        }
+        for (Press& p : presses_) {
+            if (p.finger != t.fingerId) continue;
+            const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+            if (p.button && lifted) {
+                const bool over =
+                    t.phase == TouchPhase::Ended && l.hitTest(at).button == p.button.get();
+                releaseButton(p, over);
+            } else if (Slider* s = p.slider.get()) {
+                if (t.phase == TouchPhase::Moved) dragSlider(*s, at);
+                if (lifted) {
+                    s->dragged_ = false;
+                    if (s->resetOnRelease) s->setValue(0);
+                    p.slider.reset();
+                }
+            }
+        }
+    }
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [](const Press& p) { return !p.button && !p.slider; }),
+                   presses_.end());
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+void UiSystem::buildDrawList(World& /*world*/, int widthPx, int heightPx, UiDrawList& out) {
+    drawSize_ = Vec2(std::max(widthPx, 1), std::max(heightPx, 1));
+    Font* font = Font::defaultFont();
+    // Text may grow or reset the font's atlas while it is being drawn, which moves glyphs
+    // drawn before; draw again then (the second pass finds every glyph baked).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        out.clear();
+        const uint64_t generation = font ? font->generation() : 0;
+        layout_.build(rootCanvases(), drawSize_);
+
+        std::unordered_map<const Image*, const Button*> looks;
+        for (const UiNode& n : layout_.nodes()) {
+            if (const Button* b = n.object->component<Button>(); b && b->enabled()) {
+                if (const Image* img = b->image()) looks[img] = b;
+            }
+        }
+        UiPainter painter(out);
+        for (const UiNode& n : layout_.nodes()) {
+            for (const auto& c : n.object->allComponents()) {
+                if (c->isDestroyed() || !c->isEnabled()) continue;
+                if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+                    auto it = looks.find(img);
+                    const Button* b = it == looks.end() ? nullptr : it->second;
+                    painter.image(n, *img, b ? b->currentTint() : Vec4(1),
+                                  b ? b->currentSprite() : nullptr);
+                } else if (const auto* txt = dynamic_cast<const Text*>(c.get()); txt && font) {
+                    painter.text(n, *txt, *font);
+                }
+            }
+        }
+        if (!font || font->generation() == generation) return;
+    }
+}
+
+void buildUiDrawList(World& world, int widthPx, int heightPx, UiDrawList& out) {
+    UiSystem::of(world).buildDrawList(world, widthPx, heightPx, out);
+}
+
+}  // namespace sb

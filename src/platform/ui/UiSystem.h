@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiLayout.h"
+
+namespace sb {
+
+class Button;
+class Canvas;
+class Slider;
+
+// The screen UI's service: takes presses to buttons and sliders at the start of each frame
+// (step 1, right after the input snapshot), and builds the draw list the renderer shows.
+//
+// A finger (or the mouse) that goes down reaches the top-most object under it that takes
+// presses (a button, an interactable slider, an image or a label marked as a target), and
+// through it the nearest button or slider at or above that object. A button runs onDown if it
+// is interactable; lifting the finger runs its onUp and, if the finger is still over it,
+// onClick. Should the pressed button be hidden or switched off before the finger lifts, it
+// gets its onUp then, so a held control never stays held.
+//
+// Positions are window pixels, top-left origin, as Input reports them; when the draw list is
+// built for a different pixel size (a high-density display), presses are scaled to it.
+class UiSystem : public WorldSystem {
+  public:
+    // The world's instance (and the world's Input), added on first use.
+    static UiSystem& of(World& world);
+
+    void onFrameBegin(World& world) override;
+
+    // From code (the automation runner): a press and release of the button in the next
+    // frame's step 1, with onDown, onUp and onClick. False, and nothing queued, when the button
+    // is hidden, switched off or not interactable. The state is checked again when it runs.
+    bool click(Button& button);
+    // A press from code that is held until release(); the release counts as lifted over it.
+    bool press(Button& button);
+    bool release(Button& button);
+
+    // What a press at a window position would reach now.
+    UiHit hitTest(World& world, Vec2 windowPos);
+    // The object's rectangle on screen (bottom-left, bottom-right, top-right, top-left in
+    // window pixels); nothing if it is not shown on a canvas.
+    std::optional<std::array<Vec2, 4>> screenCorners(World& world, const SceneObject& object);
+    // A window position in the object's own frame (reference pixels from its pivot, +y up).
+    std::optional<Vec2> screenToLocal(World& world, const SceneObject& object, Vec2 windowPos);
+    // The UI laid out as it stands now (valid until the next call that lays it out).
+    const UiLayout& layout(World& world);
+
+    // Lays the UI out for a window of this many pixels and fills `out` (cleared first).
+    void buildDrawList(World& world, int widthPx, int heightPx, UiDrawList& out);
+    // The size the UI is laid out for: that of the last draw list, else Input's screen size.
+    Vec2 layoutSize(World& world) const;
+
+    // Canvases register themselves while they are enabled.
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+    std::vector<Canvas*> rootCanvases() const;  // in drawing order
+
+  private:
+    enum class CodeAction : uint8_t { Click, Press, Release };
+    struct Queued {
+        CodeAction action;
+        Ref<Button> button;
+    };
+    struct Press {
+        int finger;  // the touch's finger id; kCodeFinger for presses from code
+        Ref<Button> button;
+        Ref<Slider> slider;
+    };
+    static constexpr int kCodeFinger = -1000;
+
+    void dropLostPresses();
+    void runQueued();
+    void pressButton(int finger, Button& button);
+    void releaseButton(Press& press, bool over);
+    void dragSlider(Slider& slider, Vec2 windowPos);
+    Vec2 toLayout(World& world, Vec2 inputPos) const;
+
+    struct CanvasEntry {
+        Ref<Canvas> canvas;
+        uint64_t order;
+    };
+    std::vector<CanvasEntry> canvases_;
+    uint64_t nextOrder_ = 0;
+    std::vector<Queued> queued_;
+    std::vector<Press> presses_;
+    UiLayout layout_;
+    Vec2 drawSize_{0};
+};
+
+// The renderer's entry point: the world's UI as triangles for a window of that many pixels.
+void buildUiDrawList(World& world, int widthPx, int heightPx, UiDrawList& out);
+
+}  // namespace sb
