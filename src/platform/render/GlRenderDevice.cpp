@@ -20,8 +20,31 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(bool gles, int width, int
 bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) {
     if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error) ||
         !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+        !spriteProgram_.build("sprite", shaders::kSpriteVertex, shaders::kUiFragment, gles,
+                              error) ||
         !ui_.init(gles, error))
         return false;
+    textures_.init();
+    spriteViewProjection_ = spriteProgram_.uniform("uViewProjection");
+    spriteProgram_.use();
+    glUniform1i(spriteProgram_.uniform("uImage"), 0);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+        glEnableVertexAttribArray(shaders::kUiPosition);
+        glVertexAttribPointer(shaders::kUiPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+        glEnableVertexAttribArray(shaders::kUiUv);
+        glVertexAttribPointer(shaders::kUiUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+        glEnableVertexAttribArray(shaders::kUiColor);
+        glVertexAttribPointer(shaders::kUiColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    }
+    glBindVertexArray(0);
     meshLoc_ = {meshProgram_.uniform("uViewProjection"),
                 meshProgram_.uniform("uCameraPosition"),
                 meshProgram_.uniform("uLit"),
@@ -86,6 +109,8 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteRenderbuffers(1, &colorRb_);
     glDeleteRenderbuffers(1, &depthRb_);
@@ -142,12 +167,22 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     int calls = 0;
-    if (view.hasCamera && !view.skyIsFlat()) {
-        drawSky(view);
-        ++calls;
+    if (view.hasCamera) {
+        if (!view.skyIsFlat()) {
+            drawSky(view);
+            ++calls;
+        }
+        uploadInstances(queue);
+        // Opaque surfaces first; then what blends with them, sprites before blended meshes.
+        calls += drawBatches(queue, false);
+        calls += drawSprites(queue);
+        calls += drawBatches(queue, true);
     }
-    if (view.hasCamera && !queue.batches().empty()) calls += drawBatches(queue);
-    if (ui) calls += ui_.draw(*ui, width_, height_);
+    if (ui) calls += ui_.draw(*ui, width_, height_, textures_);
+    textures_.endFrame();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
     return calls;
 }
 
@@ -164,9 +199,9 @@ void GlRenderDevice::drawSky(const FrameView& view) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-int GlRenderDevice::drawBatches(const RenderQueue& queue) {
-    const FrameView& view = queue.view();
+void GlRenderDevice::uploadInstances(const RenderQueue& queue) {
     const auto& instances = queue.instances();
+    if (instances.empty()) return;
     const size_t bytes = instances.size() * sizeof(InstanceData);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // A fresh store each frame lets the driver keep the previous one in flight.
@@ -175,6 +210,7 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue) {
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
+    const FrameView& view = queue.view();
     meshProgram_.use();
     glUniformMatrix4fv(meshLoc_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(meshLoc_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
@@ -185,28 +221,35 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue) {
     glUniform1f(meshLoc_.fog, view.fog ? 1.0f : 0.0f);
     glUniform3fv(meshLoc_.fogColor, 1, glm::value_ptr(view.fogColor));
     glUniform2f(meshLoc_.fogRange, view.fogStart, view.fogEnd);
+}
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
     int calls = 0;
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
     for (const DrawBatch& b : queue.batches()) {
+        if (b.blended != blended) continue;
+        if (calls == 0) {
+            meshProgram_.use();
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            if (blended) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
         const MeshBuffers& m =
             meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
         glBindVertexArray(m.vao);
         // Our front faces wind clockwise on screen; a mirrored instance turns that around.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        if (b.blended) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
         const uint32_t chunk = maxInstancesPerDraw_ ? maxInstancesPerDraw_ : b.count;
         for (uint32_t done = 0; done < b.count; done += chunk) {
             size_t base = (b.first + done) * sizeof(InstanceData);
@@ -225,10 +268,35 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue) {
         }
     }
     glBindVertexArray(0);
+    return calls;
+}
+
+int GlRenderDevice::drawSprites(const RenderQueue& queue) {
+    const auto& vertices = queue.spriteVertices();
+    if (queue.spriteRuns().empty()) return 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // seen from either side
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    spriteProgram_.use();
+    glUniformMatrix4fv(spriteViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(queue.view().viewProjection));
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SpriteRun& run : queue.spriteRuns()) {
+        glBindTexture(GL_TEXTURE_2D, textures_.textureFor(run.image));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstVertex),
+                     static_cast<GLsizei>(run.vertexCount));
+    }
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glFrontFace(GL_CCW);
-    return calls;
+    return static_cast<int>(queue.spriteRuns().size());
 }
 
 void GlRenderDevice::finish() const {

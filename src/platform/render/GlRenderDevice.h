@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTextureCache.h"
 #include "platform/render/GlUiPass.h"
 #include "platform/render/RenderDevice.h"
 
@@ -44,7 +45,9 @@ class GlRenderDevice : public RenderDevice {
     GlRenderDevice() = default;
     bool init(bool gles, int width, int height, std::string& error);
     void drawSky(const FrameView& view);
-    int drawBatches(const RenderQueue& queue);
+    void uploadInstances(const RenderQueue& queue);
+    int drawBatches(const RenderQueue& queue, bool blended);
+    int drawSprites(const RenderQueue& queue);
 
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -53,7 +56,9 @@ class GlRenderDevice : public RenderDevice {
 
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
-    GlProgram meshProgram_, skyProgram_;
+    GlProgram meshProgram_, skyProgram_, spriteProgram_;
+    int spriteViewProjection_ = -1;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0;
     struct {
         int viewProjection, cameraPosition, lit, lightDirection, lightColor, ambient, fog, fogColor,
             fogRange;
@@ -66,6 +71,8 @@ class GlRenderDevice : public RenderDevice {
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
+    // Declared before the passes that use it, so it is still there while they go.
+    GlTextureCache textures_;
     GlUiPass ui_;
 };
 

@@ -18,6 +18,7 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;  // with kUiFragment
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

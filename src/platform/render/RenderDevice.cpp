@@ -23,7 +23,7 @@ void RenderDevice::prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& o
 }
 
 int RenderDevice::drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui) {
-    int calls = static_cast<int>(queue.batches().size()) + static_cast<int>(ui.size());
+    int calls = static_cast<int>(queue.batches().size() + queue.spriteRuns().size() + ui.size());
     if (queue.view().hasCamera && !queue.view().skyIsFlat()) ++calls;
     return calls;
 }

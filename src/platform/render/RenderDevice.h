@@ -23,8 +23,8 @@ class RenderDevice {
     // triangles only, empty ones dropped, and neighbours that share an image and follow each
     // other in the vertex list joined into one.
     static void prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& out);
-    // The draw calls a frame costs: a sky pass unless the sky is flat, one per batch and one
-    // per prepared UI command.
+    // The draw calls a frame costs: a sky pass unless the sky is flat, one per mesh batch, one
+    // per sprite run and one per prepared UI command.
     static int drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui);
 };
 

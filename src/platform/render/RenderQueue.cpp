@@ -9,6 +9,7 @@
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/SpriteRenderer.h"
 
 namespace sb {
 namespace {
@@ -48,6 +49,9 @@ void RenderQueue::build(const World& world, int width, int height) {
         b.clear();
     instances_.clear();
     batches_.clear();
+    sprites_.clear();
+    spriteVertices_.clear();
+    spriteRuns_.clear();
     culled_ = 0;
 
     setUpView(world, Camera::main(world), width, height);
@@ -82,6 +86,51 @@ void RenderQueue::build(const World& world, int width, int height) {
         for (const Blended& e : list)
             instances_.push_back(e.data);
         emit(i, true, list.size());
+    }
+    emitSprites();
+}
+
+bool RenderQueue::inView(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes_) {
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    }
+    return true;
+}
+
+void RenderQueue::collectSprite(const SpriteRenderer& s) {
+    const Sprite* sprite = s.sprite.get();
+    if (!sprite || s.isDestroyed() || !s.enabled()) return;
+    std::array<Vec3, 4> corners = s.worldCorners();
+    Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    float radius = std::max(glm::length(corners[0] - centre), glm::length(corners[1] - centre));
+    if (!(radius > 0) || !math::isFinite(centre) || !std::isfinite(radius) ||
+        !inView(centre, radius)) {
+        ++culled_;
+        return;
+    }
+    sprites_.push_back({s.sortingOrder, glm::length(centre - view_.cameraPosition),
+                        static_cast<uint32_t>(sprites_.size()), &sprite->image(), corners, s.color,
+                        s.flipX, s.flipY});
+}
+
+void RenderQueue::emitSprites() {
+    std::sort(sprites_.begin(), sprites_.end(), [](const PendingSprite& a, const PendingSprite& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.sequence < b.sequence;
+    });
+    for (const PendingSprite& s : sprites_) {
+        float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+        float vBottom = s.flipY ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
+        const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        auto first = static_cast<uint32_t>(spriteVertices_.size());
+        for (int i : {0, 1, 2, 0, 2, 3})
+            spriteVertices_.push_back({s.corners[i], uv[i], s.color});
+        if (!spriteRuns_.empty() && spriteRuns_.back().image == s.image) {
+            spriteRuns_.back().vertexCount += 6;
+        } else {
+            spriteRuns_.push_back({s.image, first, 6});
+        }
     }
 }
 
@@ -139,6 +188,10 @@ void RenderQueue::setUpView(const World& world, const Camera* camera, int width,
 void RenderQueue::collect(const SceneObject& object) {
     if (!object.activeInTree() || object.isDestroyed()) return;
     for (const auto& c : object.allComponents()) {
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(c.get())) {
+            collectSprite(*sprite);
+            continue;
+        }
         auto* r = dynamic_cast<const MeshRenderer*>(c.get());
         if (!r || r->isDestroyed() || !r->enabled() || r->materials.empty()) continue;
         auto meshIndex = static_cast<int>(r->mesh);
@@ -149,10 +202,8 @@ void RenderQueue::collect(const SceneObject& object) {
         float det = glm::dot(x, glm::cross(y, z));
         float scale = std::max({glm::length(x), glm::length(y), glm::length(z)});
         float radius = primitiveMeshData(r->mesh).boundingRadius * scale;
-        bool visible = std::isfinite(det) && det != 0.0f && math::isFinite(centre);
-        for (size_t i = 0; visible && i < planes_.size(); ++i) {
-            if (glm::dot(Vec3(planes_[i]), centre) + planes_[i].w < -radius) visible = false;
-        }
+        bool visible =
+            std::isfinite(det) && det != 0.0f && math::isFinite(centre) && inView(centre, radius);
         if (!visible) {
             ++culled_;
             continue;

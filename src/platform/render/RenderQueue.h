@@ -6,11 +6,13 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace sb {
 
 class Camera;
 class SceneObject;
+class SpriteRenderer;
 class World;
 
 // One drawn copy of a mesh: the object's local-to-world matrix as three rows of an affine
@@ -30,6 +32,20 @@ struct DrawBatch {
     bool mirrored = false;  // a negative scale turns the triangles' winding around
     uint32_t first = 0;     // into RenderQueue::instances()
     uint32_t count = 0;
+};
+
+// A corner of a world-space sprite's quad.
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;  // v down, as the picture's rows
+    Vec4 color;
+};
+
+// Sprites that follow each other in drawing order and share a picture: one draw call.
+struct SpriteRun {
+    const UiImageData* image = nullptr;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;  // six a sprite
 };
 
 // What the camera sees apart from the meshes: its matrices, the sky, the fog and the light.
@@ -57,7 +73,8 @@ struct FrameView {
 // objects grouped into instanced batches (one per mesh, detail, blending and handedness,
 // whatever their colours), with instances outside the view left out. Round meshes smaller
 // than kCoarseBelowPixels (radius on screen) take the coarse cut. Blended instances are
-// sorted back to front inside their batch. Reuses its buffers from frame to frame.
+// sorted back to front inside their batch. World-space sprites are drawn in order of their
+// sortingOrder, then back to front. Reuses its buffers from frame to frame.
 class RenderQueue {
   public:
     static constexpr float kCoarseBelowPixels = 20.0f;
@@ -67,6 +84,8 @@ class RenderQueue {
     const FrameView& view() const { return view_; }
     const std::vector<InstanceData>& instances() const { return instances_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
+    const std::vector<SpriteVertex>& spriteVertices() const { return spriteVertices_; }
+    const std::vector<SpriteRun>& spriteRuns() const { return spriteRuns_; }
     int culled() const { return culled_; }
 
   private:
@@ -76,7 +95,19 @@ class RenderQueue {
         InstanceData data;
     };
     void setUpView(const World& world, const Camera* camera, int width, int height);
+    struct PendingSprite {
+        int order;
+        float distance;
+        uint32_t sequence;
+        const UiImageData* image;
+        std::array<Vec3, 4> corners;
+        Vec4 color;
+        bool flipX, flipY;
+    };
     void collect(const SceneObject& object);
+    void collectSprite(const SpriteRenderer& sprite);
+    bool inView(const Vec3& centre, float radius) const;
+    void emitSprites();
 
     FrameView view_;
     std::array<Vec4, 6> planes_{};
@@ -88,6 +119,9 @@ class RenderQueue {
     std::array<std::vector<Blended>, kBuckets> blended_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;
+    std::vector<PendingSprite> sprites_;
+    std::vector<SpriteVertex> spriteVertices_;
+    std::vector<SpriteRun> spriteRuns_;
     int culled_ = 0;
 };
 

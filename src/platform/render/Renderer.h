@@ -23,7 +23,8 @@ class Renderer : public WorldSystem {
 
     void onRender(World& world) override;
 
-    // Where the UI's draw list comes from each frame (null: no UI this frame).
+    // Where the UI's draw list comes from each frame (null: no UI this frame). Without one, the
+    // world's UI service builds it for the device's size, when the world has one.
     void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
 
     RenderDevice& device() const { return *device_; }
@@ -34,6 +35,7 @@ class Renderer : public WorldSystem {
     std::unique_ptr<RenderDevice> owned_;
     RenderDevice* device_;
     std::function<const UiDrawList*()> uiSource_;
+    UiDrawList ui_;
     RenderQueue queue_;
     RenderStats stats_;
 };

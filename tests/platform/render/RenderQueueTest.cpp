@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderDevice.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -183,6 +184,66 @@ TEST_F(Queue, TheFirstEnabledLightAndEnvironmentCount) {
     EXPECT_EQ(queue.view().fogEnd, 20);
     EXPECT_FALSE(queue.view().skyIsFlat());
     EXPECT_EQ(queue.view().skyTop, env.skyTopColor);
+}
+
+std::shared_ptr<Sprite> picture(int w, int h) {
+    std::string error;
+    auto s =
+        Sprite::fromPixels(w, h, std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 255), error);
+    EXPECT_TRUE(s) << error;
+    return s;
+}
+
+TEST_F(Queue, SpritesDrawInSortingOrderThenBackToFrontAndShareCallsPerPicture) {
+    auto a = picture(4, 4), b = picture(8, 8);
+    auto sprite = [&](const char* name, std::shared_ptr<Sprite> pic, float z, int order) {
+        auto& s = tw.add<SpriteRenderer>(name);
+        s.sprite.ptr = std::move(pic);
+        s.sortingOrder = order;
+        s.transform().setPosition(Vec3(0, 0, z));
+        return &s;
+    };
+    sprite("near", a, 5, 0);
+    sprite("far", a, 20, 0);
+    sprite("front", b, 30, 1);  // a higher order draws later, however far
+    sprite("middle", a, 10, 0);
+    sprite("none", nullptr, 10, 0);  // no picture: nothing to draw
+    sprite("behind", a, -10, 0);     // behind the camera
+    auto* off = sprite("off", a, 10, 0);
+    off->setEnabled(false);
+    build();
+    ASSERT_EQ(queue.spriteRuns().size(), 2u);
+    EXPECT_EQ(queue.spriteRuns()[0].image, &a->image());
+    EXPECT_EQ(queue.spriteRuns()[0].vertexCount, 18u);
+    EXPECT_EQ(queue.spriteRuns()[1].image, &b->image());
+    ASSERT_EQ(queue.spriteVertices().size(), 24u);
+    EXPECT_EQ(queue.spriteVertices()[0].position.z, 20);
+    EXPECT_EQ(queue.spriteVertices()[6].position.z, 10);
+    EXPECT_EQ(queue.spriteVertices()[12].position.z, 5);
+    EXPECT_EQ(queue.spriteVertices()[18].position.z, 30);
+    EXPECT_EQ(queue.culled(), 1);
+}
+
+TEST_F(Queue, SpriteCornersFollowThePictureAndItsFlips) {
+    auto& s = tw.add<SpriteRenderer>("logo");
+    s.sprite.ptr = picture(200, 100);  // 2 x 1 units at 100 pixels a unit
+    s.color = Vec4(1, 0, 0, 0.5f);
+    s.transform().setPosition(Vec3(0, 0, 10));
+    build();
+    ASSERT_EQ(queue.spriteVertices().size(), 6u);
+    const auto& v = queue.spriteVertices();
+    // Triangles (bl, br, tr) and (bl, tr, tl); the picture's first row is at the top.
+    EXPECT_EQ(v[0].position, Vec3(-1, -0.5f, 10));
+    EXPECT_EQ(v[0].uv, Vec2(0, 1));
+    EXPECT_EQ(v[2].position, Vec3(1, 0.5f, 10));
+    EXPECT_EQ(v[2].uv, Vec2(1, 0));
+    EXPECT_EQ(v[0].color, s.color);
+
+    s.flipX = true;
+    s.flipY = true;
+    build();
+    EXPECT_EQ(queue.spriteVertices()[0].uv, Vec2(1, 0));
+    EXPECT_EQ(queue.spriteVertices()[2].uv, Vec2(0, 1));
 }
 
 TEST(RendererStats, CountDrawCallsLikeAWindowWould) {
