@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/DialogsFixture.h"
+#include "state/GlobalScripts.h"
 
 namespace {
 
@@ -42,6 +43,30 @@ struct Timer : ::testing::Test, DialogsFixture {
         tw.frame();
     }
 };
+
+TEST_F(Timer, Level12StartsAt20SecondsAndTimesOutAfter20SecondsOfPlay) {
+    GlobalScripts::CurrLevelIndex = 12;
+    start();
+    GlobalScripts::CurrLevelIndex = 0;
+    EXPECT_EQ(timer->clock(), "00:20");
+    tw.seconds(19.9);
+    EXPECT_FALSE(TimeController_QVD1::isTimeOver);
+    tw.seconds(0.2);
+    EXPECT_TRUE(TimeController_QVD1::isTimeOver);
+    EXPECT_TRUE(timesup.activeSelf());
+}
+
+TEST_F(Timer, LevelIndexOutsideTheTablePlaysWithTheFirstLevelsLimit) {
+    for (int level : {-1, 20, 1000}) {
+        SCOPED_TRACE(level);
+        DialogsFixture other;
+        GlobalScripts::CurrLevelIndex = level;
+        other.timer->setEnabled(true);
+        other.tw.frame();
+        EXPECT_EQ(other.timer->clock(), "03:20");
+    }
+    GlobalScripts::CurrLevelIndex = 0;
+}
 
 TEST_F(Timer, DisabledTimerDoesNotCount) {
     tw.seconds(2);
