@@ -215,3 +215,48 @@ TEST(Joystick, PlayerStickFollowsKeysAndGamepad) {
 
 }  // namespace
 }  // namespace sb
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
+
+namespace sb {
+namespace {
+
+TEST(Joystick, AFingerOnTheStickDragsItAndLiftingReleasesIt) {
+    test::TestWorld tw;
+    Input& in = Input::of(tw.world());
+    in.setScreenSize(800, 480);
+    SceneObject& canvas = tw.object("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& stickObj = tw.object("stick", &canvas);
+    stickObj.add<UiRect>().place({0, 0}, {120, 120}, {160, 160});  // centre at (120, 360)
+    auto& stick = stickObj.add<VirtualJoystick>();
+    stick.radius = 80;
+    Listener l;
+    l.subscribe(tw.world());
+
+    in.injectTouchDown(3, {600, 100});  // elsewhere on the screen: not the stick's
+    tw.frame();
+    EXPECT_TRUE(l.moves.empty());
+    in.injectTouchUp(3, {600, 100});
+    in.injectTouchDown(1, {120, 360});
+    tw.frame();
+    EXPECT_TRUE(l.moves.empty()) << "down on the centre is not yet off centre";
+    in.injectTouchMove(1, {160, 320});  // 40 right, 40 up
+    tw.frame();
+    ASSERT_EQ(l.moves.size(), 1u);
+    EXPECT_NEAR(l.moves[0].x, 0.5f, 1e-3f);
+    EXPECT_NEAR(l.moves[0].y, 0.5f, 1e-3f);
+    in.injectTouchMove(1, {400, 360});  // far beyond the travel
+    tw.frame();
+    EXPECT_NEAR(l.moves.back().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(l.moves.back().y, 0.0f, 1e-3f);
+    in.injectTouchUp(1, {400, 360});
+    tw.frame();
+    EXPECT_EQ(l.ends.size(), 1u);
+    tw.frames(2);
+    EXPECT_EQ(l.ends.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sb

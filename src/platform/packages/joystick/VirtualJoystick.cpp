@@ -1,11 +1,14 @@
 #include "platform/packages/joystick/VirtualJoystick.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/packages/joystick/JoystickEvents.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sb {
 
@@ -95,48 +98,54 @@ void VirtualJoystick::onFrame() {
         k->transform().setLocalPosition(Vec3(axes_.x * radius, axes_.y * radius, 0));
 }
 
-bool VirtualJoystick::screenArea(Vec2& centre, float& radiusPx) const {
-    (void)centre;
-    (void)radiusPx;
-    return false;
+std::optional<Vec2> VirtualJoystick::stickPoint(Vec2 windowPos) const {
+    // The knob's travel is in the UI's reference pixels, like the stick's rectangle.
+    auto local = UiSystem::of(world()).screenToLocal(world(), object(), windowPos);
+    if (!local || !(radius > 0)) return std::nullopt;
+    return *local / radius;
+}
+
+bool VirtualJoystick::grabs(Vec2 windowPos) const {
+    auto p = stickPoint(windowPos);
+    if (!p) return false;
+    if (glm::length(*p) <= 1.0f) return true;
+    // Anywhere on the stick's own rectangle counts too.
+    auto local = UiSystem::of(world()).screenToLocal(world(), object(), windowPos);
+    const UiRect* rect = component<UiRect>();
+    if (!local || !rect) return false;
+    Vec2 lo = -rect->pivot * rect->size;
+    Vec2 hi = (Vec2(1) - rect->pivot) * rect->size;
+    return local->x >= lo.x && local->x <= hi.x && local->y >= lo.y && local->y <= hi.y;
 }
 
 void VirtualJoystick::readInput() {
     Input& in = Input::of(world());
-    Vec2 centre(0);
-    float r = radius;
-    bool onScreen = screenArea(centre, r) && r > 0;
 
     // A finger (or the mouse, which Input reports as a touch) that went down on the stick
     // drags it until it is lifted.
     Vec2 fromPointer(0);
     bool pointerHeld = false;
-    if (onScreen) {
-        if (pointerId_ == -1) {
-            for (const Touch& t : in.touches()) {
-                if (t.phase != TouchPhase::Began) continue;
-                Vec2 d = t.position - centre;
-                if (glm::length(d) <= r) {
-                    pointerId_ = t.fingerId;
-                    break;
-                }
+    if (pointerId_ == -1) {
+        for (const Touch& t : in.touches()) {
+            if (t.phase == TouchPhase::Began && grabs(t.position)) {
+                pointerId_ = t.fingerId;
+                break;
             }
         }
-        if (pointerId_ != -1) {
-            const Touch* mine = nullptr;
-            for (const Touch& t : in.touches()) {
-                if (t.fingerId == pointerId_) mine = &t;
-            }
-            if (!mine || mine->phase == TouchPhase::Ended || mine->phase == TouchPhase::Canceled) {
-                pointerId_ = -1;
-            } else {
-                Vec2 d = (mine->position - centre) / r;
-                fromPointer = Vec2(d.x, -d.y);  // screen y runs down, the stick's y up
-                pointerHeld = true;
-            }
+    }
+    if (pointerId_ != -1) {
+        const Touch* mine = nullptr;
+        for (const Touch& t : in.touches()) {
+            if (t.fingerId == pointerId_) mine = &t;
         }
-    } else {
-        pointerId_ = -1;
+        auto p = mine ? stickPoint(mine->position) : std::nullopt;
+        if (!mine || mine->phase == TouchPhase::Ended || mine->phase == TouchPhase::Canceled ||
+            !p) {
+            pointerId_ = -1;
+        } else {
+            fromPointer = *p;
+            pointerHeld = true;
+        }
     }
 
     Vec2 fromKeys(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -17,8 +18,9 @@ enum class JoystickAction : int {
 };
 enum class JoystickAxis : int { X = 0, Y = 1, Z = 2 };
 
-// An on-screen stick. Sits on a UI object; a finger or the mouse that goes down inside its
-// rectangle drags the knob, up to `radius` pixels from the centre. While off centre it raises
+// An on-screen stick. Sits on a UI object; a finger or the mouse that goes down on it (inside
+// its rectangle, or within `radius` of its pivot) drags the knob, up to `radius` reference
+// pixels from the pivot. While off centre it raises
 // move events (every frame) with its name and axis values; on release it raises one move-end.
 // Each axis can translate `target`: axis value × speed × frame time along the chosen axis.
 // The stick marked `playerStick` also follows WASD/arrow keys and a gamepad's left stick.
@@ -67,8 +69,11 @@ class VirtualJoystick : public Behaviour {
 
   private:
     void readInput();
-    // The stick's circle on the screen, in window pixels; false when it has none.
-    bool screenArea(Vec2& centre, float& radiusPx) const;
+    // A window position as a stick deflection (1 = the knob's full travel); nothing when the
+    // stick is not on a shown canvas.
+    std::optional<Vec2> stickPoint(Vec2 windowPos) const;
+    // Whether a finger going down there takes hold of the stick.
+    bool grabs(Vec2 windowPos) const;
     void applyAxis(JoystickAction action, JoystickAxis axis, float speed, float value, float dt);
     void raise(bool moveEnd);
 

@@ -1,11 +1,173 @@
 #include "platform/packages/minimap/Minimap.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 
 namespace sb {
 
-void Minimap::onAfterFrame() {}
+namespace {
 
-SB_REFLECT(Minimap, Behaviour) {}
+// Heading of a transform's forward axis on the ground, degrees clockwise from +Z.
+float headingOf(const Transform& t) {
+    Vec3 f = t.forward();
+    if (f.x * f.x + f.z * f.z < 1e-8f) return 0;
+    return std::atan2(f.x, f.z) * math::kRad2Deg;
+}
+
+Vec2 rotateCcw(Vec2 v, float degrees) {
+    float r = degrees * math::kDeg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+Vec2 Minimap::halfSize() const {
+    const UiRect* rect = component<UiRect>();
+    return rect ? rect->size * 0.5f : Vec2(50);
+}
+
+float Minimap::scale() const {
+    Vec2 h = halfSize();
+    return worldRadius > 0 ? std::min(h.x, h.y) / worldRadius : 0.0f;
+}
+
+float Minimap::mapRotation() const {
+    SceneObject* t = target.get();
+    return t && rotateWithTarget ? headingOf(t->transform()) : 0.0f;
+}
+
+Vec2 Minimap::mapPoint(const Vec3& world, bool* inside) const {
+    SceneObject* t = target.get();
+    Vec3 centre = t ? t->transform().position() : Vec3(0);
+    Vec2 offset(world.x - centre.x, world.z - centre.z);
+    Vec2 p = rotateCcw(offset, mapRotation()) * scale();
+    if (inside) {
+        Vec2 h = halfSize();
+        *inside = std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y;
+    }
+    return p;
+}
+
+SceneObject& Minimap::makePicture(const char* name, Vec4 color) {
+    SceneObject* parent = content_.get();
+    SceneObject& o = world().createObject(name, parent ? &parent->transform() : &transform());
+    auto& rect = o.add<UiRect>();
+    rect.place(Vec2(0.5f), Vec2(0), Vec2(1));
+    auto& img = o.add<Image>();
+    img.color = color;
+    img.raycastTarget = false;
+    return o;
+}
+
+void Minimap::collectShapes() {
+    shapes_.clear();
+    auto add = [&](const std::string& tag, Vec4 color) {
+        if (tag.empty()) return;
+        for (SceneObject* o : world().findAllWithTag(tag))
+            shapes_.push_back(
+                {Ref<SceneObject>(o), Ref<SceneObject>(&makePicture("shape", color))});
+    };
+    add(roadTag, roadColor);
+    add(buildingTag, buildingColor);
+}
+
+void Minimap::onStart() {
+    SceneObject& content = world().createObject("map", &transform());
+    content.add<UiRect>().stretch();
+    content_.reset(&content);
+    collectShapes();
+    // The arrow goes last so that it is drawn on top.
+    SceneObject& a = makePicture("arrow", arrowColor);
+    a.transform().setParent(&transform(), false);
+    arrow_.reset(&a);
+}
+
+bool Minimap::place(SceneObject& picture, const Vec3& centre, Vec2 size, float yaw) {
+    bool inside = false;
+    Vec2 p = mapPoint(centre, &inside);
+    // A shape counts as on the map while any part of it may reach into the rectangle.
+    Vec2 h = halfSize();
+    float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
+    bool shown = std::fabs(p.x) <= h.x + reach && std::fabs(p.y) <= h.y + reach;
+    if (picture.activeSelf() != shown) picture.setActive(shown);
+    if (!shown) return false;
+    if (auto* rect = picture.component<UiRect>()) rect->size = size;
+    picture.transform().setLocalPosition(Vec3(p, 0));
+    picture.transform().setLocalEulerAngles(Vec3(0, 0, mapRotation() - yaw));
+    return true;
+}
+
+void Minimap::onAfterFrame() {
+    if (!content_) return;
+    const float s = scale();
+    visibleShapes_ = 0;
+    for (Item& item : shapes_) {
+        SceneObject* src = item.source.get();
+        SceneObject* pic = item.picture.get();
+        if (!pic) continue;
+        if (!src || !src->activeInTree()) {
+            if (pic->activeSelf()) pic->setActive(false);
+            continue;
+        }
+        const Transform& t = src->transform();
+        Vec3 sc = t.lossyScale();
+        Vec2 size(std::max(1.0f, std::fabs(sc.x) * s), std::max(1.0f, std::fabs(sc.z) * s));
+        if (place(*pic, t.position(), size, headingOf(t))) ++visibleShapes_;
+    }
+
+    std::vector<SceneObject*> cars =
+        carTag.empty() ? std::vector<SceneObject*>{} : world().findAllWithTag(carTag);
+    while (dots_.size() < cars.size())
+        dots_.emplace_back(&makePicture("car", carColor));
+    visibleCars_ = 0;
+    for (size_t i = 0; i < dots_.size(); ++i) {
+        SceneObject* dot = dots_[i].get();
+        if (!dot) continue;
+        if (i >= cars.size()) {
+            if (dot->activeSelf()) dot->setActive(false);
+            continue;
+        }
+        bool inside = false;
+        Vec2 p = mapPoint(cars[i]->transform().position(), &inside);
+        if (dot->activeSelf() != inside) dot->setActive(inside);
+        if (!inside) continue;
+        ++visibleCars_;
+        if (auto* rect = dot->component<UiRect>()) rect->size = Vec2(dotSize);
+        dot->transform().setLocalPosition(Vec3(p, 0));
+    }
+
+    if (SceneObject* a = arrow_.get()) {
+        SceneObject* t = target.get();
+        if (a->activeSelf() != (t != nullptr)) a->setActive(t != nullptr);
+        if (t) {
+            if (auto* rect = a->component<UiRect>()) rect->size = Vec2(arrowSize * 0.6f, arrowSize);
+            a->transform().setLocalPosition(Vec3(0));
+            a->transform().setLocalEulerAngles(
+                Vec3(0, 0, mapRotation() - headingOf(t->transform())));
+        }
+    }
+}
+
+SB_REFLECT(Minimap, Behaviour) {
+    r.field("target", &Minimap::target);
+    r.field("worldRadius", &Minimap::worldRadius);
+    r.field("rotateWithTarget", &Minimap::rotateWithTarget);
+    r.field("roadTag", &Minimap::roadTag);
+    r.field("buildingTag", &Minimap::buildingTag);
+    r.field("carTag", &Minimap::carTag);
+    r.field("dotSize", &Minimap::dotSize);
+    r.field("arrowSize", &Minimap::arrowSize);
+    r.field("roadColor", &Minimap::roadColor);
+    r.field("buildingColor", &Minimap::buildingColor);
+    r.field("carColor", &Minimap::carColor);
+    r.field("arrowColor", &Minimap::arrowColor);
+    r.op("setTarget", &Minimap::setTarget);
+}
 
 }  // namespace sb

@@ -10,23 +10,22 @@
 
 namespace sb {
 
-struct UiDrawList;
-
-// A top-down map drawn in the UI rectangle of its own object, centred on `target` and turned
-// with its heading (north up when `rotateWithTarget` is off): roads and buildings from the
-// objects tagged `roadTag` and `buildingTag` (their footprint from position and scale),
-// traffic cars as dots, and the target as an arrow in the middle.
+// A top-down map in the UI rectangle of its own object, centred on `target` and, when
+// `rotateWithTarget` is on, turned so that the target's heading points up (north up
+// otherwise). It shows roads and buildings (objects tagged `roadTag` and `buildingTag`, as
+// rectangles of their ground footprint: position, X/Z scale and heading), traffic cars as dots
+// and the target as an arrow in the middle. The map is made of UI pictures below its object,
+// kept up to date after each frame's work; whatever falls outside the rectangle is hidden.
 class Minimap : public Behaviour {
   public:
     Ref<SceneObject> target;
-    float worldRadius = 120.0f;  // world units from the centre to the rectangle's edge
+    float worldRadius = 120.0f;  // world units from the centre to the nearer edge
     bool rotateWithTarget = true;
     std::string roadTag = "Road";
     std::string buildingTag = "Building";
     std::string carTag = "TrafficCar";
-    float dotSize = 6.0f;     // pixels
-    float arrowSize = 14.0f;  // pixels
-    Vec4 backgroundColor{0.1f, 0.12f, 0.1f, 0.75f};
+    float dotSize = 6.0f;     // reference pixels
+    float arrowSize = 14.0f;  // reference pixels
     Vec4 roadColor{0.45f, 0.45f, 0.45f, 1};
     Vec4 buildingColor{0.7f, 0.65f, 0.55f, 1};
     Vec4 carColor{1, 0.2f, 0.2f, 1};
@@ -34,14 +33,39 @@ class Minimap : public Behaviour {
 
     void setTarget(SceneObject* object) { target.reset(object); }
 
-    // Where a world position lands on the map, in pixels relative to the map's centre
-    // (x right, y down); `inside` tells whether it lies within the rectangle.
-    Vec2 mapPoint(const Vec3& world, Vec2 halfSize, bool* inside = nullptr) const;
+    // Where a world position lands on the map: reference pixels from the map's centre, x right
+    // and y up; `inside` tells whether it lies within the rectangle.
+    Vec2 mapPoint(const Vec3& world, bool* inside = nullptr) const;
+    // Reference pixels per world unit.
+    float scale() const;
+    // Degrees the map is turned anticlockwise (the target's heading while rotating with it).
+    float mapRotation() const;
 
-    // Appends the map's triangles for a rectangle of window pixels (top-left, size).
-    void draw(UiDrawList& list, Vec2 topLeft, Vec2 size) const;
+    // The pictures shown this frame, for checks: cars, and roads plus buildings.
+    int visibleCars() const { return visibleCars_; }
+    int visibleShapes() const { return visibleShapes_; }
+    SceneObject* arrow() const { return arrow_.get(); }
 
+    void onStart() override;
     void onAfterFrame() override;
+
+  private:
+    struct Item {
+        Ref<SceneObject> source;
+        Ref<SceneObject> picture;
+    };
+    Vec2 halfSize() const;
+    SceneObject& makePicture(const char* name, Vec4 color);
+    void collectShapes();
+    // Places `picture` for a footprint; false when it is outside the map.
+    bool place(SceneObject& picture, const Vec3& centre, Vec2 size, float yaw);
+
+    Ref<SceneObject> content_;
+    Ref<SceneObject> arrow_;
+    std::vector<Item> shapes_;
+    std::vector<Ref<SceneObject>> dots_;
+    int visibleCars_ = 0;
+    int visibleShapes_ = 0;
 };
 
 }  // namespace sb

@@ -1,0 +1,108 @@
+// The minimap: what it shows where, and how it turns with its target.
+#include <gtest/gtest.h>
+
+#include "platform/packages/minimap/Minimap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+struct MapScene {
+    test::TestWorld tw;
+    SceneObject& canvas = tw.object("Canvas");
+    SceneObject& mapObj = tw.object("Map", &canvas);
+    SceneObject& player = tw.object("robot");
+    Minimap* map = nullptr;
+
+    MapScene() {
+        canvas.add<Canvas>();
+        mapObj.add<UiRect>().place({1, 1}, {-110, -110}, {200, 200});
+        map = &mapObj.add<Minimap>();
+        map->worldRadius = 100;  // one reference pixel per unit
+        map->setTarget(&player);
+    }
+    SceneObject& thing(const char* tag, Vec3 at, Vec3 scale = Vec3(1)) {
+        SceneObject& o = tw.object(tag);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(scale);
+        return o;
+    }
+};
+
+TEST(Minimap, CarsInsideTheRectangleAreDotsAndOthersAreHidden) {
+    MapScene s;
+    s.thing("TrafficCar", {50, 0, 0});
+    s.thing("TrafficCar", {0, 0, -90});
+    s.thing("TrafficCar", {0, 0, 150});  // beyond the edge
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleCars(), 2);
+    bool inside = false;
+    Vec2 p = s.map->mapPoint({50, 0, 0}, &inside);
+    EXPECT_TRUE(inside);
+    EXPECT_NEAR(p.x, 50, 1e-3f);
+    EXPECT_NEAR(p.y, 0, 1e-3f);
+    s.map->mapPoint({0, 0, 150}, &inside);
+    EXPECT_FALSE(inside);
+    // A destroyed car (made inactive) leaves the map.
+    s.tw->findWithTag("TrafficCar")->setActive(false);
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleCars(), 1);
+}
+
+TEST(Minimap, TurnsWithTheTargetSoItsHeadingIsUp) {
+    MapScene s;
+    s.player.transform().setEulerAngles({0, 90, 0});  // facing east
+    s.player.transform().setPosition({10, 0, 10});
+    s.tw.frame();
+    Vec2 ahead = s.map->mapPoint({60, 0, 10});
+    EXPECT_NEAR(ahead.x, 0, 1e-3f);
+    EXPECT_NEAR(ahead.y, 50, 1e-3f) << "east is up while facing east";
+    EXPECT_NEAR(math::eulerAngles(s.map->arrow()->transform().localRotation()).z, 0, 1e-3f);
+
+    s.map->rotateWithTarget = false;
+    s.tw.frame();
+    Vec2 east = s.map->mapPoint({60, 0, 10});
+    EXPECT_NEAR(east.x, 50, 1e-3f) << "north up: east is to the right";
+    EXPECT_NEAR(east.y, 0, 1e-3f);
+    // The arrow turns clockwise to point east.
+    float z = math::eulerAngles(s.map->arrow()->transform().localRotation()).z;
+    EXPECT_NEAR(math::deltaAngle(z, -90), 0, 1e-3f);
+}
+
+TEST(Minimap, RoadsAndBuildingsShowTheirFootprint) {
+    MapScene s;
+    SceneObject& road = s.thing("Road", {0, 0, 30}, {4, 1, 60});
+    s.thing("Building", {80, 0, 80}, {10, 20, 10});  // corner: reaches into the map
+    s.thing("Building", {400, 0, 0}, {10, 20, 10});  // far away
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleShapes(), 2);
+    // The road's picture: 4 x 60 reference pixels, 30 above the centre.
+    SceneObject* pic = nullptr;
+    for (SceneObject* c : s.mapObj.transform().find("map")->children()) {
+        if (c->activeSelf() && c->transform().localPosition().y > 20 &&
+            std::abs(c->transform().localPosition().x) < 1)
+            pic = c;
+    }
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->component<UiRect>()->size, Vec2(4, 60));
+    EXPECT_EQ(pic->component<Image>()->color, s.map->roadColor);
+    s.tw->destroy(road);
+    s.tw.frames(2);
+    EXPECT_EQ(s.map->visibleShapes(), 1);
+}
+
+TEST(Minimap, WithoutATargetItCentresOnTheOriginAndHidesTheArrow) {
+    MapScene s;
+    s.map->setTarget(nullptr);
+    s.thing("TrafficCar", {20, 0, 0});
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleCars(), 1);
+    EXPECT_FALSE(s.map->arrow()->activeSelf());
+}
+
+}  // namespace
+}  // namespace sb
