@@ -165,3 +165,69 @@ TEST(Launcher, TorqueObjectSpinsAndTheSpinDiesAway) {
 
 }  // namespace
 }  // namespace sb
+
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
+
+namespace sb {
+namespace {
+
+Asset<Sprite> solidSprite(const char* name) {
+    std::string err;
+    Asset<Sprite> a;
+    a.path = name;
+    a.ptr = Sprite::fromPixels(1, 1, {255, 255, 255, 255}, err);
+    return a;
+}
+
+TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
+    LockScene s;
+    Input::of(s.tw.world()).setScreenSize(800, 480);
+    SceneObject& cam = s.tw.object("Main Camera");
+    cam.setTag("MainCamera");
+    cam.add<Camera>();
+    s.tw.object("Canvas").add<Canvas>();
+    s.l.TargetLockOnTexture = solidSprite("lockon");
+    s.l.TargetLockedTexture = solidSprite("locked");
+    s.inside.transform().setPosition({0, 0, 100});  // dead ahead: the middle of the screen
+    s.tw.frame();
+    SceneObject* m = s.l.lockMarker();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->activeSelf());
+    EXPECT_EQ(m->component<Image>()->sprite.path, "lockon");
+    EXPECT_NEAR(m->transform().localPosition().x, 0, 0.5f);
+    EXPECT_NEAR(m->transform().localPosition().y, 0, 0.5f);
+    auto corners = UiSystem::of(s.tw.world()).screenCorners(s.tw.world(), *m);
+    ASSERT_TRUE(corners);
+    Vec2 mid = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    EXPECT_NEAR(mid.x, 400, 1);
+    EXPECT_NEAR(mid.y, 240, 1);
+
+    // Off to the right and up: the marker moves that way on screen.
+    s.inside.transform().setPosition({30, 20, 100});
+    s.tw.frame();
+    EXPECT_GT(m->transform().localPosition().x, 10);
+    EXPECT_GT(m->transform().localPosition().y, 5);
+    s.tw.seconds(2.1);
+    ASSERT_EQ(s.l.target.get(), &s.inside);
+    EXPECT_EQ(m->component<Image>()->sprite.path, "locked");
+
+    s.l.ShowHUD = false;
+    s.tw.frame();
+    EXPECT_FALSE(m->activeSelf());
+    s.l.ShowHUD = true;
+    s.inside.transform().setPosition({0, 0, -100});  // no candidate any more
+    s.tw.frame();
+    EXPECT_FALSE(m->activeSelf());
+    Ref<SceneObject> marker(m);
+    s.tw->destroy(s.l.object());
+    s.tw.frame();
+    EXPECT_FALSE(marker) << "the marker goes with its launcher";
+}
+
+}  // namespace
+}  // namespace sb

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sb {
 
@@ -16,6 +22,50 @@ void LauncherBase::onFrame() {
     updateTorque(t.deltaTime);
     updateLockOn(t.time);
     updateReload(t.time);
+    updateMarker();
+}
+
+void LauncherBase::onDisable() {
+    hideMarker();
+}
+
+void LauncherBase::onDestroy() {
+    if (SceneObject* m = marker_.get()) world().destroy(*m);
+}
+
+void LauncherBase::hideMarker() {
+    if (SceneObject* m = marker_.get(); m && m->activeSelf()) m->setActive(false);
+}
+
+void LauncherBase::updateMarker() {
+    SceneObject* c = candidate_.get();
+    const Asset<Sprite>& tex = target ? TargetLockedTexture : TargetLockOnTexture;
+    Camera* cam = Camera::main(world());
+    if (!ShowHUD || !Seeker || !c || !tex || !cam) return hideMarker();
+    UiSystem& ui = UiSystem::of(world());
+    std::vector<Canvas*> canvases = ui.rootCanvases();
+    if (canvases.empty()) return hideMarker();
+    SceneObject& top = canvases.back()->object();
+    Vec3 screen = cam->worldToScreenPoint(c->transform().position(), ui.layoutSize(world()));
+    if (screen.z <= 0) return hideMarker();  // behind the camera
+    // The marker is anchored at the canvas's centre: place it by its offset from there.
+    Vec2 window = ui.layoutSize(world());
+    auto local = ui.screenToLocal(world(), top, Vec2(screen));
+    auto centre = ui.screenToLocal(world(), top, window * 0.5f);
+    if (!local || !centre) return hideMarker();
+
+    SceneObject* m = marker_.get();
+    if (m && m->transform().parent() != &top.transform())
+        m->transform().setParent(&top.transform());
+    if (!m) {
+        m = &world().createObject("lockmarker", &top.transform());
+        m->add<UiRect>().place(Vec2(0.5f), Vec2(0), Vec2(kMarkerSize));
+        m->add<Image>().raycastTarget = false;
+        marker_.reset(m);
+    }
+    if (!m->activeSelf()) m->setActive(true);
+    m->transform().setLocalPosition(Vec3(*local - *centre, 0));
+    if (auto* img = m->component<Image>()) img->sprite = tex;
 }
 
 void LauncherBase::updateTorque(float dt) {
@@ -88,6 +138,8 @@ SB_REFLECT(LauncherBase, WeaponBase) {
     r.field("AmmoMax", &LauncherBase::AmmoMax);
     r.field("ReloadTime", &LauncherBase::ReloadTime);
     r.field("ShowHUD", &LauncherBase::ShowHUD);
+    r.field("TargetLockOnTexture", &LauncherBase::TargetLockOnTexture);
+    r.field("TargetLockedTexture", &LauncherBase::TargetLockedTexture);
     r.field("DistanceLock", &LauncherBase::DistanceLock);
     r.field("TimeToLock", &LauncherBase::TimeToLock);
     r.field("AimDirection", &LauncherBase::AimDirection);

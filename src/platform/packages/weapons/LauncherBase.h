@@ -12,7 +12,11 @@ class Sprite;
 // Everything a launcher does besides firing: owner and audio source on first run, the reload
 // once the ammunition is gone, lock-on with its on-screen markers, and the decaying spin of
 // the torque object. A concrete launcher derives from it and adds its Shoot(); if it overrides
-// onStart or onFrame it calls LauncherBase's first.
+// onStart, onFrame, onDisable or onDestroy it calls LauncherBase's first.
+//
+// Lock-on markers: while ShowHUD and Seeker are on and a candidate is in the cone, a picture
+// (TargetLockOnTexture while locking, TargetLockedTexture once locked) sits over it on the
+// top-most canvas, as the main camera sees it. Without the texture for the state, none shows.
 class LauncherBase : public WeaponBase {
   public:
     int Ammo = 10;
@@ -39,11 +43,16 @@ class LauncherBase : public WeaponBase {
 
     void onStart() override;
     void onFrame() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     // The object lock-on is aiming at right now, locked or not (null when none qualifies).
     SceneObject* lockCandidate() const { return candidate_.get(); }
     // How quickly the spin of TorqueObject dies away, per second (a fraction of what is left).
     static constexpr float kTorqueDecay = 5.0f;
+    static constexpr float kMarkerSize = 48.0f;  // reference pixels
+    // The marker picture (null until first shown).
+    SceneObject* lockMarker() const { return marker_.get(); }
 
   private:
     void updateTorque(float dt);
@@ -52,8 +61,11 @@ class LauncherBase : public WeaponBase {
     void playSound(const Asset<AudioClip>& clip);
     void findAudioSource();
     SceneObject* bestCandidate() const;
+    void updateMarker();
+    void hideMarker();
 
     Ref<SceneObject> candidate_;
+    Ref<SceneObject> marker_;
 };
 
 }  // namespace sb
