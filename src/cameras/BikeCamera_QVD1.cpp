@@ -10,8 +10,56 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 using namespace sb;
+
+namespace sb {
+// The dashboard record is written in content as one object of four widget paths:
+//   "BikeUI": {"tachometerNeedle": "/Canvas/Needle", "barShiftGUI": ..., "speedText": ...,
+//              "GearText": ...}
+template <>
+struct Codec<BikeUIClass> {
+    static constexpr bool isReference = false;
+    static std::string expected() {
+        return "an object {\"tachometerNeedle\", \"barShiftGUI\", \"speedText\", \"GearText\"}";
+    }
+    static Value get(const BikeUIClass& ui) {
+        return Value(Value::List{
+            Codec<Ref<Image>>::get(ui.tachometerNeedle), Codec<Ref<Image>>::get(ui.barShiftGUI),
+            Codec<Ref<Text>>::get(ui.speedText), Codec<Ref<Text>>::get(ui.GearText)});
+    }
+    static std::string load(BikeUIClass& ui, const nlohmann::json& j, const LoadContext& ctx) {
+        if (!j.is_object()) return "expected " + expected() + ", got " + jsonTypeName(j);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            std::string err;
+            if (it.key() == "tachometerNeedle") {
+                err = Codec<Ref<Image>>::load(ui.tachometerNeedle, *it, ctx);
+            } else if (it.key() == "barShiftGUI") {
+                err = Codec<Ref<Image>>::load(ui.barShiftGUI, *it, ctx);
+            } else if (it.key() == "speedText") {
+                err = Codec<Ref<Text>>::load(ui.speedText, *it, ctx);
+            } else if (it.key() == "GearText") {
+                err = Codec<Ref<Text>>::load(ui.GearText, *it, ctx);
+            } else {
+                err = "unknown widget";
+            }
+            if (!err.empty()) return it.key() + ": " + err;
+        }
+        return {};
+    }
+    static std::string assign(BikeUIClass&, const Value&) {
+        return "the dashboard is set in content";
+    }
+    static void copy(const BikeUIClass& a, BikeUIClass& b, const CloneMap& m) {
+        b.tachometerNeedle.reset(m.map(a.tachometerNeedle.get()));
+        b.barShiftGUI.reset(m.map(a.barShiftGUI.get()));
+        b.speedText.reset(m.map(a.speedText.get()));
+        b.GearText.reset(m.map(a.GearText.get()));
+    }
+};
+}  // namespace sb
 
 SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.field("target", &BikeCamera_QVD1::target);
@@ -21,6 +69,7 @@ SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.field("height", &BikeCamera_QVD1::height);
     r.field("Angle", &BikeCamera_QVD1::Angle);
     r.field("cameraSwitchView", &BikeCamera_QVD1::cameraSwitchView);
+    r.field("BikeUI", &BikeCamera_QVD1::BikeUI);
     r.field("lineOfSightMask", &BikeCamera_QVD1::lineOfSightMask);
     r.field("yVelocity", &BikeCamera_QVD1::yVelocity);
     r.field("xVelocity", &BikeCamera_QVD1::xVelocity);
@@ -117,7 +166,18 @@ void BikeCamera_QVD1::ShowBikeUI() {
     MotorbikeController* bike = bikeScript.get();
     if (!bike) return;
     gearst = bike->currentGear;
+    if (Text* speed = BikeUI.speedText.get())
+        speed->text = std::to_string(static_cast<int>(bike->speed));
+    if (Text* gear = BikeUI.GearText.get()) {
+        GearLabel label = gearLabel(bike->automaticGear, gearst, bike->speed, bike->NeutralGear);
+        gear->text = std::move(label.text);
+        gear->color = label.color;
+    }
     thisAngle = needleAngle(bike->motorRPM);
+    if (Image* needle = BikeUI.tachometerNeedle.get())
+        needle->transform().setRotation(math::euler(0, 0, -thisAngle));
+    if (Image* bar = BikeUI.barShiftGUI.get())
+        bar->transform().setLocalScale({bike->shiftPower / 100.0f, 1, 1});
 }
 
 float BikeCamera_QVD1::AdjustLineOfSight(const Vec3& target, const Vec3& direction) {

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
 #include "state/PrefsKeys.h"
 
@@ -29,6 +30,7 @@ SB_REFLECT(GameDialogs_QVD1, sb::Behaviour) {
     r.field("DiagetHealth", &GameDialogs_QVD1::DiagetHealth);
     r.field("GetMoreNitros", &GameDialogs_QVD1::GetMoreNitros);
     r.field("zoomSprite", &GameDialogs_QVD1::zoomSprite);
+    r.field("finalTime", &GameDialogs_QVD1::finalTime);
     r.field("mtime", &GameDialogs_QVD1::mtime);
     r.field("timeGame", &GameDialogs_QVD1::timeGame);
     r.op("ClearUI", &GameDialogs_QVD1::ClearUI);
@@ -264,4 +266,7 @@ void GameDialogs_QVD1::reloadCurrentScene() {
 bool GameDialogs_QVD1::backKeyPressed() const {
     return Input::of(world()).getKeyDown(Key::Escape);
 }
-void GameDialogs_QVD1::showPlayTime() {}
+void GameDialogs_QVD1::showPlayTime() {
+    if (Text* label = finalTime.get())
+        label->text = "Time recorded: " + std::to_string(timeGame) + " Sec";
+}

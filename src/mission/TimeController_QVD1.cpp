@@ -6,11 +6,13 @@
 #include "mission/GameDialogs_QVD1.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
 
 using namespace sb;
 
 SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
+    r.field("timeTM", &TimeController_QVD1::timeTM);
     r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel);
     r.staticField("isTimeOver", &TimeController_QVD1::isTimeOver);
     r.staticField("isGamePaused", &TimeController_QVD1::isGamePaused);
@@ -77,5 +79,5 @@ int TimeController_QVD1::currentLevel() const {
     return GlobalScripts::CurrLevelIndex;
 }
 void TimeController_QVD1::showClock(const std::string& text) {
-    clockShown = text;
+    if (Text* label = timeTM.get()) label->text = text;
 }

@@ -40,14 +40,10 @@ class TimeController_QVD1 : public sb::Behaviour {
     void onStart() override;
     void onFrame() override;
 
-    // What the clock label was last given.
-    const std::string& clock() const { return clockShown; }
-
   private:
     void loopMusic();
     int currentLevel() const;
     void showClock(const std::string& text);
 
     std::array<int, 20> timeToCompleteLevels = kTimeLimits;
-    std::string clockShown;
 };

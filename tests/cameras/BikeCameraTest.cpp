@@ -6,6 +6,8 @@
 #include "platform/math/Math.h"
 #include "platform/packages/vehicles/MotorbikeController.h"
 #include "platform/packages/vehicles/PoliceLights.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -69,6 +71,8 @@ struct BikeFixture : ::testing::Test {
     BikeCamera_QVD1* cam = nullptr;
 
     void SetUp() override {
+        // The test plays the bike: its controller stays off so the values set here hold.
+        bike.setEnabled(false);
         bike.cameraViews = {&view1, &view2, &view3};
         bike.rider = &rider;
         view1.transform().setPosition({3, 2, 1});
@@ -129,6 +133,35 @@ TEST_F(BikeFixture, CrashKeepsThePositionAndLooksAtTheRider) {
     EXPECT_EQ(camObj.transform().position(), pos);
     const Vec3 toRider = math::normalizeOrZero(rider.transform().position() - pos);
     EXPECT_GT(glm::dot(camObj.transform().forward(), toRider), 0.9999f);
+}
+
+TEST_F(BikeFixture, DashboardShowsTheBikesValues) {
+    auto& needle = tw.object("needle").add<sb::Image>();
+    auto& bar = tw.object("bar").add<sb::Image>();
+    auto& speedText = tw.object("speed").add<sb::Text>();
+    auto& gearText = tw.object("gear").add<sb::Text>();
+    cam->BikeUI = {&needle, &bar, &speedText, &gearText};
+    bike.automaticGear = false;
+    bike.NeutralGear = false;
+    bike.currentGear = 3;
+    bike.speed = 87.9f;
+    bike.motorRPM = 5300;
+    bike.shiftPower = 40;
+    tw.frame();
+    EXPECT_EQ(cam->gearst, 3);
+    EXPECT_EQ(speedText.text, "87");
+    EXPECT_EQ(gearText.text, "3");
+    EXPECT_EQ(gearText.color, Vec4(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(cam->thisAngle, 90);
+    EXPECT_NEAR(needle.transform().eulerAngles().z, 270, 1e-3);  // -90
+    EXPECT_NEAR(bar.transform().localScale().x, 0.4f, 1e-6);
+
+    bike.motorRPM = 0;
+    bike.NeutralGear = true;
+    tw.frame();
+    EXPECT_NEAR(needle.transform().eulerAngles().z, 175, 1e-3);
+    EXPECT_EQ(gearText.text, "N");
+    EXPECT_EQ(gearText.color, Vec4(1, 1, 1, 1));
 }
 
 TEST_F(BikeFixture, RidingControlsReachTheBike) {

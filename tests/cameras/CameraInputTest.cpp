@@ -118,6 +118,8 @@ struct BikeKeys : ::testing::Test {
     BikeCamera_QVD1* cam = nullptr;
 
     void SetUp() override {
+        // The test plays the bike: its controller stays off so the values set here hold.
+        bike.setEnabled(false);
         for (const char* name : {"v1", "v2", "v3"})
             bike.cameraViews.push_back(&tw.object(name));
         cam = &camObj.add<BikeCamera_QVD1>();

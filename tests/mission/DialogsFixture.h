@@ -7,6 +7,7 @@
 #include "mission/GameDialogs_QVD1.h"
 #include "mission/TimeController_QVD1.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 struct DialogsFixture {
@@ -29,6 +30,8 @@ struct DialogsFixture {
     sb::SceneObject& health = panel("DiagetHealth", false);
     sb::SceneObject& nitros = panel("GetMoreNitros", false);
     sb::SceneObject& zoom = panel("zoomSprite");
+    sb::Text& clockLabel = panel("clock").add<sb::Text>();
+    sb::Text& playTimeLabel = panel("finalTime").add<sb::Text>();
 
     explicit DialogsFixture(bool withTimer = true) {
         camObj.setTag("MainCamera");
@@ -47,11 +50,13 @@ struct DialogsFixture {
         dialogs->DiagetHealth = &health;
         dialogs->GetMoreNitros = &nitros;
         dialogs->zoomSprite = &zoom;
+        dialogs->finalTime = &playTimeLabel;
         if (withTimer) {
             timer = &camObj.add<TimeController_QVD1>();
             timer->buttonPaused = &pauseButton;
             timer->GameControls = &controls;
             timer->zoomSprite = &zoom;
+            timer->timeTM = &clockLabel;
             timer->setEnabled(false);  // the mission start enables it
         }
     }
@@ -71,4 +76,5 @@ struct DialogsFixture {
         return s;
     }
     float timeScale() { return tw->timeScale(); }
+    const std::string& clock() const { return clockLabel.text; }
 };

@@ -237,11 +237,13 @@ TEST_F(Dialogs, PlayTimeCountsWhileTimeRunsAndStopsWhenHeld) {
     tw.seconds(2.5);
     EXPECT_NEAR(dialogs->mtime, 2.5f, 2 * tw.frameTime());
     EXPECT_EQ(dialogs->timeGame, 2);
+    EXPECT_EQ(playTimeLabel.text, "Time recorded: 2 Sec");
     dialogs->Dia_Failed();
     const float held = dialogs->mtime;
     tw.seconds(3);
     EXPECT_EQ(dialogs->mtime, held);
     EXPECT_EQ(dialogs->timeGame, 2);
+    EXPECT_EQ(playTimeLabel.text, "Time recorded: 2 Sec");
 }
 
 TEST(NextLevel, InOrderThroughAllLevelsThenBackToTheFirst) {

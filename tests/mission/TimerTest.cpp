@@ -48,7 +48,7 @@ TEST_F(Timer, Level12StartsAt20SecondsAndTimesOutAfter20SecondsOfPlay) {
     GlobalScripts::CurrLevelIndex = 12;
     start();
     GlobalScripts::CurrLevelIndex = 0;
-    EXPECT_EQ(timer->clock(), "00:20");
+    EXPECT_EQ(clock(), "00:20");
     tw.seconds(19.9);
     EXPECT_FALSE(TimeController_QVD1::isTimeOver);
     tw.seconds(0.2);
@@ -63,7 +63,7 @@ TEST_F(Timer, LevelIndexOutsideTheTablePlaysWithTheFirstLevelsLimit) {
         GlobalScripts::CurrLevelIndex = level;
         other.timer->setEnabled(true);
         other.tw.frame();
-        EXPECT_EQ(other.timer->clock(), "03:20");
+        EXPECT_EQ(other.clock(), "03:20");
     }
     GlobalScripts::CurrLevelIndex = 0;
 }
@@ -78,7 +78,7 @@ TEST_F(Timer, StartsAtTheLevelLimitAndClearsTheFlags) {
     start();
     EXPECT_FALSE(TimeController_QVD1::isTimeOver);
     EXPECT_FALSE(TimeController_QVD1::isGamePaused);
-    EXPECT_EQ(timer->clock(), "03:20");  // shows the value from the start of the frame
+    EXPECT_EQ(clock(), "03:20");  // shows the value from the start of the frame
     EXPECT_NEAR(timer->timeToCompleteLevel, 200 - tw.frameTime(), 1e-4);
 }
 
@@ -118,7 +118,7 @@ TEST_F(Timer, TimeUpIsRequestedOnceOnTheFirstFrameBelowZero) {
     tw.seconds(1);
     EXPECT_EQ(timer->timeToCompleteLevel, left);
     EXPECT_FALSE(timesup.activeSelf());
-    EXPECT_EQ(timer->clock(), "00:00");
+    EXPECT_EQ(clock(), "00:00");
 }
 
 TEST_F(Timer, PauseButtonHidesControlsAndHoldsTime) {
