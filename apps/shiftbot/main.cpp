@@ -1,7 +1,5 @@
-#include <cstdio>
+#include "app/App.h"
 
-// Placeholder entry point until the application layer lands.
-int main() {
-    std::puts("shiftbot: the game executable is being assembled; run `make test` for now.");
-    return 0;
+int main(int argc, char** argv) {
+    return sb::App::main(argc, argv, SHIFTBOT_CONTENT_DIR);
 }

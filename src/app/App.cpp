@@ -1,0 +1,141 @@
+#include "app/App.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/AppOptions.h"
+#include "app/Frontend.h"
+#include "app/HeadlessFrontend.h"
+#include "app/ScriptRunner.h"
+#include "platform/content/ContentCheck.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/packages/browser/Application.h"
+#include "platform/store/Prefs.h"
+#include "platform/store/Store.h"
+#include "platform/ui/UiSystem.h"
+#include "state/GlobalScripts.h"
+
+namespace sb {
+
+namespace {
+
+// The gameplay scene that --level starts.
+constexpr const char* kGameplayScene = "City";
+
+std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
+    const float fixed = 1.0f / static_cast<float>(o.fps);
+    if (o.headless && !o.offscreen) return std::make_unique<HeadlessFrontend>(fixed);
+    const auto& factory = Frontend::windowed();
+    if (!factory) {
+        err << (o.offscreen ? "Offscreen rendering is not available in this build yet"
+                            : "The game window is not available in this build yet")
+            << "; run without it with --headless (for example: shiftbot --headless --script "
+               "FILE).\n";
+        return nullptr;
+    }
+    FrontendOptions fo;
+    fo.offscreen = o.offscreen;
+    fo.fixedFrameTime = o.headless || o.offscreen ? fixed : 0.0f;
+    std::string error;
+    auto frontend = factory(fo, error);
+    if (!frontend)
+        err << "Cannot open the game window: " << error
+            << "\nRun without it with --headless (for example: shiftbot --headless --script "
+               "FILE).\n";
+    return frontend;
+}
+
+}  // namespace
+
+int App::main(int argc, const char* const* argv, const std::string& defaultContent) {
+    AppOptions options;
+    if (auto code = AppOptions::parse(argc, argv, options, std::cout, std::cerr)) return *code;
+    if (options.contentDir.empty()) options.contentDir = defaultContent;
+    return run(options, std::cout, std::cerr);
+}
+
+int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
+    Assets::setContentRoot(o.contentDir);
+    if (o.checkContent) {
+        ContentCheck::Result r = ContentCheck::run(o.contentDir);
+        if (!r.ok) {
+            err << r.error.text() << '\n';
+            return 1;
+        }
+        out << "content ok: " << r.filesChecked << " files\n";
+        return 0;
+    }
+
+    auto platform = parsePlatform(o.platform);
+    Input::setPlatform(platform.value_or(Platform::Desktop));
+    Prefs::install(std::make_shared<Store>(o.saveDir.empty() ? Store::defaultDirectory()
+                                                             : std::filesystem::path(o.saveDir)));
+    Application::clearQuitRequest();
+
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (o.script == "-") {
+        script = &std::cin;
+    } else if (!o.script.empty()) {
+        scriptFile.open(o.script);
+        if (!scriptFile) {
+            err << "cannot open the script " << o.script << '\n';
+            return 2;
+        }
+        script = &scriptFile;
+    }
+
+    auto frontend = makeFrontend(o, err);
+    if (!frontend) return 2;
+
+    World world(o.seed);
+    // Input first: the UI reads the snapshot input takes at the start of each frame.
+    Input::of(world);
+    UiSystem::of(world);
+    SceneManager& scenes = SceneManager::of(world);
+    frontend->attach(world);
+
+    auto frame = [&]() -> bool {
+        if (!frontend->beginFrame()) return false;
+        world.frame(frontend->frameTime());
+        frontend->endFrame();
+        return !Application::quitRequested();
+    };
+    ScriptRunner::Host host;
+    host.frame = frame;
+    host.frameTime = 1.0f / static_cast<float>(o.fps);
+    if (frontend->canScreenshot()) {
+        host.screenshot = [&](const std::string& file, std::string& error) {
+            return frontend->screenshot(file, error);
+        };
+    }
+    // Made before the first scene starts, so that `expect log` sees every line of the run.
+    ScriptRunner runner(world, host, out, err);
+
+    bool started;
+    if (o.level) {
+        GlobalScripts::CurrLevelIndex = *o.level;
+        GlobalScripts::CurrMissionIndex = *o.level / 5;
+        started = scenes.loadScene(kGameplayScene);
+    } else if (!o.scene.empty()) {
+        started = scenes.loadScene(o.scene);
+    } else {
+        started = scenes.loadScene(0);
+    }
+    if (!started) {
+        err << "cannot start: " << scenes.lastError() << '\n';
+        return 2;
+    }
+
+    if (script) return runner.run(*script, o.script == "-" ? "stdin" : o.script);
+    while (frame()) {
+    }
+    return 0;
+}
+
+}  // namespace sb

@@ -1,0 +1,41 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace sb {
+
+std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptions& o,
+                                     std::ostream& outStream, std::ostream& errStream) {
+    CLI::App app{"Shiftbot: a robot that turns into a car, a motorbike, a helicopter and a plane."};
+    app.name("shiftbot");
+    app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame rate");
+    app.add_flag("--offscreen", o.offscreen,
+                 "Render without a display (for screenshot), at a fixed frame rate");
+    app.add_option("--script", o.script, "Run an automation script (FILE, or - for stdin)");
+    app.add_option("--save-dir", o.saveDir, "Folder of the saved progress");
+    app.add_option("--seed", o.seed, "Seed of the game's random numbers")->capture_default_str();
+    app.add_option("--fps", o.fps, "Frames per second of headless runs")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--platform", o.platform, "The platform the game believes it runs on")
+        ->check(CLI::IsMember({"android", "desktop"}))
+        ->capture_default_str();
+    auto* scene = app.add_option("--scene", o.scene, "Start in the scene of that name");
+    int levelValue = 0;
+    auto* level =
+        app.add_option("--level", levelValue, "Start level N (0-19) of the gameplay scene")
+            ->check(CLI::Range(0, 19));
+    scene->excludes(level);
+    app.add_flag("--check-content", o.checkContent,
+                 "Check every content file and exit (non-zero on the first error)");
+    app.add_option("--content", o.contentDir, "The content folder (default: the game's own)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, outStream, errStream);
+    }
+    if (level->count() > 0) o.level = levelValue;
+    return std::nullopt;
+}
+
+}  // namespace sb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace sb {
+
+// The command line of the executable.
+struct AppOptions {
+    bool headless = false;
+    bool offscreen = false;
+    std::string script;  // a file, "-" for standard input, "" for none
+    std::string saveDir;
+    uint64_t seed = 1;
+    int fps = 60;
+    std::string platform = "desktop";
+    std::string scene;
+    std::optional<int> level;
+    bool checkContent = false;
+    std::string contentDir;
+
+    // Fills `out`; returns an exit code when the process should stop here (--help: 0, a bad
+    // command line: non-zero, with the message written to `out`/`err`).
+    static std::optional<int> parse(int argc, const char* const* argv, AppOptions& out,
+                                    std::ostream& outStream, std::ostream& errStream);
+};
+
+}  // namespace sb

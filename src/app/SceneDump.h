@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+
+namespace sb {
+
+class World;
+
+// The `dump` of the automation runner: every loaded scene (and the kept objects) as a tree of
+// objects, each with its tag, layer and activity, its components and their fields' values.
+class SceneDump {
+  public:
+    static void write(World& world, std::ostream& out);
+};
+
+}  // namespace sb

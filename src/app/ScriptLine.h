@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sb {
+
+// One line of an automation script, split into words. Words are separated by blanks; a word
+// in double quotes may hold blanks and the escapes \" \\ \n \t; `#` at the start of a word
+// begins a comment (so `Type#2.field` is one word).
+struct ScriptToken {
+    std::string text;
+    bool quoted = false;  // written in quotes: always a string, never a number or a name
+};
+
+class ScriptLine {
+  public:
+    // False (with `error`) for an unterminated quote.
+    static bool split(std::string_view line, std::vector<ScriptToken>& out, std::string& error);
+    // The words from `from` on, joined with single blanks (quoted words quoted again).
+    static std::string join(const std::vector<ScriptToken>& tokens, size_t from);
+};
+
+}  // namespace sb

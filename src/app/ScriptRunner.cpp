@@ -1,0 +1,431 @@
+#include "app/ScriptRunner.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Expectation.h"
+#include "app/SceneDump.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/packages/joystick/VirtualJoystick.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+
+namespace sb {
+
+namespace {
+
+bool wholeNumber(const ScriptToken& t, long long lo, long long hi, long long& out) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(t.text.c_str(), &end, 10);
+    return errno == 0 && end == t.text.c_str() + t.text.size() && out >= lo && out <= hi;
+}
+
+bool number(const ScriptToken& t, double& out) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(t.text.c_str(), &end);
+    return end == t.text.c_str() + t.text.size() && std::isfinite(out);
+}
+
+nlohmann::json toJson(const Value& v) {
+    struct Visitor {
+        nlohmann::json operator()(std::monostate) const { return nullptr; }
+        nlohmann::json operator()(bool b) const { return b; }
+        nlohmann::json operator()(int64_t i) const { return i; }
+        nlohmann::json operator()(double d) const { return d; }
+        nlohmann::json operator()(const std::string& s) const { return s; }
+        nlohmann::json operator()(const Vec2& a) const { return {a.x, a.y}; }
+        nlohmann::json operator()(const Vec3& a) const { return {a.x, a.y, a.z}; }
+        nlohmann::json operator()(const Vec4& a) const { return {a.x, a.y, a.z, a.w}; }
+        nlohmann::json operator()(const Quat& q) const {
+            Vec3 e = math::eulerAngles(q);
+            return {e.x, e.y, e.z};
+        }
+        nlohmann::json operator()(SceneObject* o) const {
+            return o ? nlohmann::json(o->name()) : nlohmann::json(nullptr);
+        }
+        nlohmann::json operator()(Component* c) const {
+            return c ? nlohmann::json(c->object().name()) : nlohmann::json(nullptr);
+        }
+        nlohmann::json operator()(const Value::List& l) const {
+            nlohmann::json a = nlohmann::json::array();
+            for (const Value& e : l)
+                a.push_back(toJson(e));
+            return a;
+        }
+    };
+    return std::visit(Visitor{}, v.v);
+}
+
+// A list of numbers written for a vector or a rotation field becomes one.
+Value shapedLike(const Value& like, Value v) {
+    auto* list = v.as<Value::List>();
+    if (!list) return v;
+    std::vector<float> n;
+    for (const Value& e : *list) {
+        double d;
+        if (!e.toNumber(d)) return v;
+        n.push_back(static_cast<float>(d));
+    }
+    if (like.is<Vec2>() && n.size() == 2) return Vec2(n[0], n[1]);
+    if ((like.is<Vec3>() || like.is<Quat>()) && n.size() == 3) return Vec3(n[0], n[1], n[2]);
+    if (like.is<Vec4>() && n.size() == 4) return Vec4(n[0], n[1], n[2], n[3]);
+    return v;
+}
+
+Value fromJson(const nlohmann::json& j) {
+    if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_integer()) return Value(j.get<int64_t>());
+    if (j.is_number()) return Value(j.get<double>());
+    if (j.is_string()) return Value(j.get<std::string>());
+    if (j.is_array()) {
+        Value::List l;
+        for (auto& e : j)
+            l.push_back(fromJson(e));
+        return Value(std::move(l));
+    }
+    return Value();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(World& world, Host host, std::ostream& out, std::ostream& err)
+    : world_(world),
+      host_(std::move(host)),
+      out_(out),
+      err_(err),
+      resolver_(world),
+      sink_(addLogSink([this](std::string_view line) { logLines_.emplace_back(line); })) {}
+
+ScriptRunner::~ScriptRunner() {
+    removeLogSink(sink_);
+}
+
+int ScriptRunner::run(std::istream& script, const std::string& name) {
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(script, line))
+        lines.push_back(line);
+    name_ = name;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Status s = runLine(lines[i], static_cast<int>(i + 1));
+        if (s == Status::Error) return 2;
+        if (s == Status::Failed) return 1;
+        if (s == Status::Ended) {
+            for (size_t k = i + 1; k < lines.size(); ++k) {
+                std::vector<ScriptToken> t;
+                std::string e;
+                if (ScriptLine::split(lines[k], t, e) && t.empty()) continue;
+                err_ << where_ << "the game ended before the script did (line " << k + 1
+                     << " did not run)\n";
+                return 1;
+            }
+            break;
+        }
+    }
+    return anyFailed_ ? 1 : 0;
+}
+
+ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber) {
+    where_ = lineNumber > 0 ? name_ + ":" + std::to_string(lineNumber) + ": " : "";
+    Tokens t;
+    std::string err;
+    if (!ScriptLine::split(line, t, err)) return error(err);
+    if (t.empty()) return Status::Ok;
+    const std::string& cmd = t[0].text;
+    if (t[0].quoted) return error("a command is a word, not a quoted text");
+    if (cmd == "frames") return cmdFrames(t);
+    if (cmd == "wait") return cmdWait(t);
+    if (cmd == "click") return cmdClick(t);
+    if (cmd == "call") return cmdCall(t);
+    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return cmdKey(t);
+    if (cmd == "stick") return cmdStick(t);
+    if (cmd == "expect") return cmdExpect(t);
+    if (cmd == "until") return cmdUntil(t);
+    if (cmd == "set") return cmdSet(t);
+    if (cmd == "print") return cmdPrint(t);
+    if (cmd == "screenshot") return cmdScreenshot(t);
+    if (cmd == "dump") {
+        if (t.size() != 1) return error("dump takes nothing after it");
+        SceneDump::write(world_, out_);
+        out_.flush();
+        return Status::Ok;
+    }
+    return error("unknown command \"" + cmd +
+                 "\" (frames, wait, click, call, key, keydown, keyup, stick, expect, until, set, "
+                 "print, dump, screenshot)");
+}
+
+ScriptRunner::Status ScriptRunner::error(const std::string& message) {
+    err_ << where_ << "error: " << message << '\n';
+    return Status::Error;
+}
+
+ScriptRunner::Status ScriptRunner::failure(const std::string& message) {
+    err_ << where_ << message << '\n';
+    anyFailed_ = true;
+    return Status::Failed;
+}
+
+ScriptRunner::Status ScriptRunner::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!host_.frame()) return Status::Ended;
+    }
+    return Status::Ok;
+}
+
+int ScriptRunner::framesFor(double seconds) const {
+    // Whole frames, forgiving the float error of seconds / frame time.
+    return static_cast<int>(std::max(0.0, std::ceil(seconds / host_.frameTime - 1e-4)));
+}
+
+ScriptRunner::Status ScriptRunner::cmdFrames(const Tokens& t) {
+    long long n;
+    if (t.size() != 2 || !wholeNumber(t[1], 0, 100'000'000, n))
+        return error("frames takes a whole number of frames");
+    return frames(static_cast<int>(n));
+}
+
+ScriptRunner::Status ScriptRunner::cmdWait(const Tokens& t) {
+    double s;
+    if (t.size() != 2 || !number(t[1], s) || s < 0 || s > 1e6)
+        return error("wait takes a number of seconds");
+    return frames(framesFor(s));
+}
+
+ScriptRunner::Status ScriptRunner::cmdClick(const Tokens& t) {
+    if (t.size() != 2) return error("click takes one button");
+    Operand x;
+    std::string err;
+    if (!resolver_.resolve(t[1].text, x, err)) return error(err);
+    Button* b = dynamic_cast<Button*>(x.component());
+    if (!b && x.object()) b = x.object()->component<Button>();
+    if (!b) return error(t[1].text + " is not a button (" + x.value.toString() + ")");
+    if (!UiSystem::of(world_).click(*b))
+        return failure("click " + t[1].text + ": the button is hidden, switched off or not " +
+                       "interactable");
+    return frames(1);
+}
+
+ScriptRunner::Status ScriptRunner::cmdCall(const Tokens& t) {
+    if (t.size() < 2 || t.size() > 3)
+        return error("call takes X.operation and at most one argument");
+    const std::string& target = t[1].text;
+    size_t dot = target.rfind('.');
+    if (dot == std::string::npos || dot + 1 == target.size())
+        return error("call takes X.operation, e.g. call TimeController_QVD1.Pasue");
+    const std::string opName = target.substr(dot + 1);
+    Operand x;
+    std::string err;
+    if (!resolver_.resolve(std::string_view(target).substr(0, dot), x, err)) return error(err);
+    Component* comp = nullptr;
+    const OpInfo* op = nullptr;
+    if (Component* c = x.component()) {
+        if (c->type()) op = c->type()->op(opName);
+        comp = c;
+    } else if (SceneObject* o = x.object()) {
+        for (auto& c : o->allComponents()) {
+            if (c->isDestroyed() || !c->type()) continue;
+            if ((op = c->type()->op(opName))) {
+                comp = c.get();
+                break;
+            }
+        }
+    } else {
+        return error(target.substr(0, dot) + " is neither a component nor an object");
+    }
+    if (!op) return error(target.substr(0, dot) + " has no operation \"" + opName + "\"");
+
+    Value arg;
+    if (t.size() == 3) {
+        if (op->arg == ArgKind::None) return error(opName + " takes no argument");
+        if (op->arg == ArgKind::Object) {
+            Operand a;
+            if (!resolver_.resolve(t[2].text, a, err)) return error(err);
+            arg = a.object() ? Value(a.object()) : a.value;
+        } else if (!parseValue(t, 2, Value(), arg, err)) {
+            return error(err);
+        }
+    }
+    try {
+        err = op->invoke(*comp, arg);
+    } catch (const std::exception& e) {
+        // As for a button press: the fault is the game's, logged, and the run goes on.
+        logf("error in {}.{}: {}", comp->type()->name, opName, e.what());
+        return Status::Ok;
+    }
+    if (!err.empty()) return error("call " + target + ": " + err);
+    return Status::Ok;
+}
+
+ScriptRunner::Status ScriptRunner::cmdKey(const Tokens& t) {
+    if (t.size() != 2) return error(t[0].text + " takes one key name");
+    auto key = keyFromName(t[1].text);
+    if (!key) return error("unknown key \"" + t[1].text + "\"");
+    Input& input = Input::of(world_);
+    if (t[0].text == "keydown") {
+        input.injectKeyDown(*key);
+        return Status::Ok;
+    }
+    if (t[0].text == "keyup") {
+        input.injectKeyUp(*key);
+        return Status::Ok;
+    }
+    input.injectKeyDown(*key);
+    if (Status s = frames(1); s != Status::Ok) return s;
+    input.injectKeyUp(*key);
+    return frames(1);
+}
+
+ScriptRunner::Status ScriptRunner::cmdStick(const Tokens& t) {
+    double x = 0, y = 0;
+    const bool release = t.size() == 3 && t[2].text == "release";
+    if (!release && (t.size() != 4 || !number(t[2], x) || !number(t[3], y)))
+        return error("stick takes a name and two axis values, or a name and release");
+    std::vector<VirtualJoystick*> found;
+    for (VirtualJoystick* j : world_.findComponents<VirtualJoystick>(true)) {
+        if (j->joystickName == t[1].text) found.push_back(j);
+    }
+    if (found.empty()) return error("no stick named \"" + t[1].text + "\"");
+    if (found.size() > 1)
+        return error(std::to_string(found.size()) + " sticks are named \"" + t[1].text + "\"");
+    if (release) {
+        found[0]->release();
+    } else {
+        found[0]->hold(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    }
+    return Status::Ok;
+}
+
+ScriptRunner::Status ScriptRunner::cmdExpect(const Tokens& t) {
+    Expectation e;
+    std::string err, seen;
+    if (!e.parse(t, 1, err)) return error(err);
+    switch (e.evaluate(world_, resolver_, logLines_, seen, err)) {
+        case Expectation::Outcome::Holds:
+            return Status::Ok;
+        case Expectation::Outcome::Error:
+            return error("expect " + e.text() + ": " + err);
+        case Expectation::Outcome::Fails:
+            failure("expect " + e.text() + " failed: saw " + seen);
+            return Status::Ok;  // the run goes on, and ends with 1
+    }
+    return Status::Ok;
+}
+
+ScriptRunner::Status ScriptRunner::cmdUntil(const Tokens& t) {
+    double seconds;
+    if (t.size() < 4 || t[t.size() - 2].text != "within" || !number(t.back(), seconds) ||
+        seconds < 0)
+        return error("until takes a condition and \"within SECONDS\"");
+    Tokens cond(t.begin(), t.end() - 2);
+    Expectation e;
+    std::string err, seen;
+    if (!e.parse(cond, 1, err)) return error(err);
+    const int limit = framesFor(seconds);
+    for (int f = 0;; ++f) {
+        switch (e.evaluate(world_, resolver_, logLines_, seen, err)) {
+            case Expectation::Outcome::Holds:
+                return Status::Ok;
+            case Expectation::Outcome::Error:
+                return error("until " + e.text() + ": " + err);
+            case Expectation::Outcome::Fails:
+                break;
+        }
+        if (f >= limit)
+            return failure("until " + e.text() + " within " + t.back().text +
+                           " failed: still not so after " + t.back().text + " s; saw " + seen);
+        if (Status s = frames(1); s != Status::Ok) return s;
+    }
+}
+
+ScriptRunner::Status ScriptRunner::cmdSet(const Tokens& t) {
+    if (t.size() >= 2 && t[1].text == "prefs" && !t[1].quoted) {
+        long long v;
+        if (t.size() != 4 || !wholeNumber(t[3], INT32_MIN, INT32_MAX, v))
+            return error("set prefs takes a key and a 32-bit whole number");
+        if (!Store::validKey(t[2].text)) return error("not a store key: " + t[2].text);
+        Prefs::SetInt(t[2].text, static_cast<int32_t>(v));
+        return Status::Ok;
+    }
+    if (t.size() < 3) return error("set takes what to set and a value");
+    Operand x;
+    std::string err;
+    if (!resolver_.resolve(t[1].text, x, err)) return error(err);
+    if (!x.set) return error(t[1].text + " cannot be set by a script");
+    Value v;
+    if (!parseValue(t, 2, x.value, v, err)) return error(err);
+    if (std::string e = x.set(v); !e.empty()) return error("set " + t[1].text + ": " + e);
+    return Status::Ok;
+}
+
+bool ScriptRunner::parseValue(const Tokens& t, size_t from, const Value& like, Value& out,
+                              std::string& err) const {
+    const ScriptToken& first = t[from];
+    if (!first.quoted && !first.text.empty() && first.text.front() == '[') {
+        std::string text = ScriptLine::join(t, from);
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded() || !j.is_array()) {
+            err = "not a list: " + text;
+            return false;
+        }
+        out = shapedLike(like, fromJson(j));
+        return true;
+    }
+    if (t.size() != from + 1) {
+        err = "unexpected \"" + ScriptLine::join(t, from + 1) + "\" (quote a text with blanks)";
+        return false;
+    }
+    long long i;
+    double d;
+    if (first.quoted) {
+        out = Value(first.text);
+    } else if (first.text == "null") {
+        out = Value();
+    } else if (first.text == "true" || first.text == "false") {
+        out = Value(first.text == "true");
+    } else if (wholeNumber(first, INT64_MIN, INT64_MAX, i)) {
+        out = Value(static_cast<int64_t>(i));
+    } else if (number(first, d)) {
+        out = Value(d);
+    } else if (first.text.front() == '/') {
+        Operand o;
+        if (!resolver_.resolve(first.text, o, err)) return false;
+        out = o.value;
+    } else {
+        out = Value(first.text);
+    }
+    return true;
+}
+
+ScriptRunner::Status ScriptRunner::cmdPrint(const Tokens& t) {
+    if (t.size() != 2) return error("print takes one operand");
+    Operand x;
+    std::string err;
+    if (!resolver_.resolve(t[1].text, x, err)) return error(err);
+    nlohmann::json line = {{t[1].text, toJson(x.value)}};
+    out_ << line.dump() << '\n';
+    out_.flush();
+    return Status::Ok;
+}
+
+ScriptRunner::Status ScriptRunner::cmdScreenshot(const Tokens& t) {
+    if (t.size() != 2) return error("screenshot takes one file name");
+    if (!host_.screenshot)
+        return error("screenshot needs a window or --offscreen; this run renders nothing");
+    std::string err;
+    if (!host_.screenshot(t[1].text, err)) return error("screenshot: " + err);
+    return Status::Ok;
+}
+
+}  // namespace sb
