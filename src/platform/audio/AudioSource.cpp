@@ -1,0 +1,92 @@
+#include "platform/audio/AudioSource.h"
+
+#include <atomic>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/World.h"
+
+namespace sb {
+namespace {
+std::atomic<uint64_t> gNextSourceId{1};
+}  // namespace
+
+AudioSource::AudioSource() : id_(gNextSourceId.fetch_add(1)) {}
+
+void AudioSource::play() {
+    if (!isActiveAndEnabled()) return;
+    AudioMixer& mixer = AudioMixer::of(world());
+    mixer.stop(main_);
+    main_ = 0;
+    if (!clip) return;
+    main_ = mixer.start(id_, clip.ptr, false);
+    mixer.track(*this);
+}
+
+void AudioSource::stop() {
+    if (AudioMixer* mixer = world().system<AudioMixer>()) mixer->stopOwner(id_);
+    main_ = 0;
+}
+
+void AudioSource::playOneShot(const Asset<AudioClip>& c, float volumeScale) {
+    playOneShot(std::shared_ptr<const AudioClip>(c.ptr), volumeScale);
+}
+
+void AudioSource::playOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
+    if (!c || !isActiveAndEnabled()) return;
+    AudioMixer& mixer = AudioMixer::of(world());
+    if (mixer.start(id_, std::move(c), true, volumeScale) != 0) mixer.track(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    const AudioMixer* mixer = world().system<AudioMixer>();
+    return mixer && main_ != 0 && mixer->isPlaying(main_);
+}
+
+bool AudioSource::isPlayingOneShots() const {
+    const AudioMixer* mixer = world().system<AudioMixer>();
+    if (!mixer) return false;
+    for (const auto& v : mixer->voices()) {
+        if (v.owner == id_ && v.oneShot) return true;
+    }
+    return false;
+}
+
+double AudioSource::time() const {
+    const AudioMixer* mixer = world().system<AudioMixer>();
+    return mixer && main_ != 0 ? mixer->playTime(main_) : 0.0;
+}
+
+void AudioSource::playClipAtPoint(World& world, const Asset<AudioClip>& c, Vec3 position,
+                                  float volume) {
+    if (!c) return;
+    AudioMixer::of(world).startAt(c.ptr, position, volume);
+}
+
+void AudioSource::onEnable() {
+    if (playOnStart) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+}
+
+void AudioSource::onDestroy() {
+    stop();
+}
+
+SB_REFLECT(AudioSource, Behaviour) {
+    r.field("clip", &AudioSource::clip);
+    r.field("loop", &AudioSource::loop);
+    r.field("volume", &AudioSource::volume);
+    r.field("pitch", &AudioSource::pitch);
+    r.field("mute", &AudioSource::mute);
+    r.field("playOnStart", &AudioSource::playOnStart);
+    r.field("spatialBlend", &AudioSource::spatialBlend);
+    r.field("minDistance", &AudioSource::minDistance);
+    r.field("maxDistance", &AudioSource::maxDistance);
+    r.op("play", &AudioSource::play);
+    r.op("stop", &AudioSource::stop);
+}
+
+}  // namespace sb
