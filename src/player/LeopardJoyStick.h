@@ -9,7 +9,7 @@
 
 namespace sb {
 struct JoystickEvent;
-class ClipPlayer;
+class Animation;
 class AudioSource;
 class AudioClip;
 }  // namespace sb
@@ -20,7 +20,7 @@ class LeopardJoyStick : public sb::Behaviour {
   public:
     static constexpr const char* kStick = "player2joystick";
 
-    sb::Ref<sb::ClipPlayer> anim;  // the character's, looked up at the first run
+    sb::Ref<sb::Animation> anim;  // the character's, looked up at the first run
     sb::Ref<sb::SceneObject> charac;
     sb::Asset<sb::AudioClip> footstepsound;
     sb::Ref<sb::AudioSource> audio;

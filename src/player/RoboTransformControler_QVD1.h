@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +15,7 @@ namespace sb {
 class Text;
 class AudioSource;
 class AudioClip;
+class VirtualJoystick;
 }  // namespace sb
 
 // The one controller of the player in the gameplay scene (on the object tagged "controls").
@@ -102,4 +104,18 @@ class RoboTransformControler_QVD1 : public sb::Behaviour {
 
   private:
     void LevelComplete();
+
+    std::string progressText() const;
+    sb::SceneObject* formFor(std::string_view setobj) const;
+    void clearUI();
+    void showUI();
+    void cameraTo(sb::SceneObject* target, float distance, float height);
+    sb::VirtualJoystick* stick() const;
+    void stickLocalZ();
+    void stickSpeed(float speed);
+    void pointMinimapAtCurrent();
+    void setCarControl(sb::SceneObject* form, bool on);
+    void givePlayerControl(sb::SceneObject* form);
+    void showEffects(float rise);
+    void hideEffects();
 };

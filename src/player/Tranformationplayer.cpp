@@ -1,12 +1,23 @@
 #include "player/Tranformationplayer.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
 
 SB_REFLECT(Tranformationplayer, sb::Behaviour) {
+    r.field("anim", &Tranformationplayer::anim);
     r.op("play_transformation", &Tranformationplayer::play_transformation);
     r.op("off_transformation", &Tranformationplayer::off_transformation);
 }
 
-void Tranformationplayer::onStart() {}
-void Tranformationplayer::play_transformation() {}
-void Tranformationplayer::off_transformation() {}
+void Tranformationplayer::onStart() {
+    anim.reset(object().component<sb::Animator>());
+}
+
+void Tranformationplayer::play_transformation() {
+    if (anim) anim->setBool("start", true);
+}
+
+void Tranformationplayer::off_transformation() {
+    if (anim) anim->setBool("start", false);
+}
