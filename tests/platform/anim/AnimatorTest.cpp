@@ -252,3 +252,36 @@ TEST(AnimatorController, RejectsBadContentWithThePath) {
 
 }  // namespace
 }  // namespace sb
+
+#include "platform/ui/Image.h"
+
+namespace sb {
+namespace {
+
+// The start screen's picture: its alpha fades out and back in on two triggers.
+TEST(Animator, FadesAnImagesAlpha) {
+    test::TestWorld tw(0.1f);
+    SceneObject& startimage = tw.object("startimage");
+    auto& img = startimage.add<Image>();
+    img.color = {0.2f, 0.4f, 0.6f, 1};
+    auto& anim = startimage.add<Animator>();
+    anim.setController(controllerFrom(R"({
+      "parameters": [{"name": "fadeout", "type": "trigger"}, {"name": "fadein", "type": "trigger"}],
+      "states": [{"name": "shown"},
+        {"name": "out", "clip": {"tracks": [{"property": "field", "component": "Image",
+          "field": "color", "channel": 3, "keys": [[0, 1], [0.5, 0]]}]}},
+        {"name": "in", "clip": {"tracks": [{"property": "field", "component": "Image",
+          "field": "color", "channel": 3, "keys": [[0, 0], [0.5, 1]]}]}}],
+      "transitions": [{"from": "any", "to": "out", "conditions": [["fadeout"]]},
+                      {"from": "any", "to": "in", "conditions": [["fadein"]]}]})"));
+    tw.frame();
+    anim.setTrigger("fadeout");
+    tw.seconds(0.6);
+    EXPECT_EQ(img.color, Vec4(0.2f, 0.4f, 0.6f, 0));
+    anim.setTrigger("fadein");
+    tw.seconds(0.6);
+    EXPECT_EQ(img.color.w, 1);
+}
+
+}  // namespace
+}  // namespace sb
