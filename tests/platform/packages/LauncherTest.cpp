@@ -231,3 +231,55 @@ TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
 
 }  // namespace
 }  // namespace sb
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+
+namespace sb {
+namespace {
+
+Asset<AudioClip> tone(const char* name, int frames) {
+    std::string err;
+    Asset<AudioClip> a;
+    a.path = name;
+    a.ptr =
+        AudioClip::fromSamples(8000, 1, std::vector<float>(static_cast<size_t>(frames), 0.1f), err);
+    return a;
+}
+
+TEST(Launcher, ReloadPlaysItsTwoSoundsOnTheLaunchersOwnSource) {
+    test::TestWorld tw(0.1f);
+    AudioMixer::of(tw.world()).useManualMixing();
+    SceneObject& gun = tw.object("gun");
+    auto& src = gun.add<AudioSource>();
+    auto& l = gun.add<TestLauncher>();
+    l.SoundReloading = tone("reloading", 80000);
+    l.SoundReloaded = tone("reloaded", 80000);
+    l.Ammo = 0;
+    tw.frame();
+    EXPECT_EQ(l.audio.get(), &src) << "taken from its own object on first run";
+    auto oneShots = [&] {
+        int n = 0;
+        for (const auto& v : AudioMixer::of(tw.world()).voices())
+            n += v.oneShot && v.owner == src.sourceId();
+        return n;
+    };
+    EXPECT_EQ(oneShots(), 1) << "reloading";
+    tw.seconds(1.1);
+    EXPECT_EQ(l.Ammo, 10);
+    EXPECT_EQ(oneShots(), 2) << "reloaded, beside the first one still playing";
+}
+
+TEST(Launcher, WithoutAnAudioSourceReloadIsSilentButWorks) {
+    test::TestWorld tw(0.1f);
+    auto& l = tw.add<TestLauncher>("gun");
+    l.SoundReloading = tone("reloading", 100);
+    l.Ammo = 0;
+    tw.seconds(1.2);
+    EXPECT_EQ(l.audio.get(), nullptr);
+    EXPECT_EQ(l.Ammo, 10);
+}
+
+}  // namespace
+}  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -144,16 +146,24 @@ SB_REFLECT(LauncherBase, WeaponBase) {
     r.field("TimeToLock", &LauncherBase::TimeToLock);
     r.field("AimDirection", &LauncherBase::AimDirection);
     r.field("Seeker", &LauncherBase::Seeker);
+    r.field("SoundReloading", &LauncherBase::SoundReloading);
+    r.field("SoundReloaded", &LauncherBase::SoundReloaded);
     r.field("timetolockcount", &LauncherBase::timetolockcount);
     r.field("target", &LauncherBase::target);
     r.field("torqueTemp", &LauncherBase::torqueTemp);
     r.field("reloadTimeTemp", &LauncherBase::reloadTimeTemp);
+    r.field("audio", &LauncherBase::audio);
     r.field("Reloading", &LauncherBase::Reloading);
     r.field("ReloadingProcess", &LauncherBase::ReloadingProcess);
 }
 
-// Audio and the HUD markers are wired in below once those services exist.
-void LauncherBase::findAudioSource() {}
-void LauncherBase::playSound(const Asset<AudioClip>&) {}
+void LauncherBase::findAudioSource() {
+    audio.reset(component<AudioSource>());
+}
+
+void LauncherBase::playSound(const Asset<AudioClip>& clip) {
+    // One-shots, so a reload sound never cuts off a shot still ringing on the same source.
+    if (AudioSource* src = audio.get(); src && clip) src->playOneShot(clip);
+}
 
 }  // namespace sb
