@@ -2,6 +2,8 @@
 
 #include "mission/LevelUnlock.h"
 #include "mission/TimeController_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -20,6 +22,7 @@ SB_REFLECT(GameDialogs_QVD1, sb::Behaviour) {
     r.field("rcccanvas", &GameDialogs_QVD1::rcccanvas);
     r.field("btn_Paused", &GameDialogs_QVD1::btn_Paused);
     r.field("paused", &GameDialogs_QVD1::paused);
+    r.field("buttonSound", &GameDialogs_QVD1::buttonSound);
     r.field("diaCalled", &GameDialogs_QVD1::diaCalled);
     r.field("DirectionPanal", &GameDialogs_QVD1::DirectionPanal);
     r.field("DialogMission", &GameDialogs_QVD1::DialogMission);
@@ -30,6 +33,8 @@ SB_REFLECT(GameDialogs_QVD1, sb::Behaviour) {
     r.field("DiagetHealth", &GameDialogs_QVD1::DiagetHealth);
     r.field("GetMoreNitros", &GameDialogs_QVD1::GetMoreNitros);
     r.field("zoomSprite", &GameDialogs_QVD1::zoomSprite);
+    r.field("lvlComplete", &GameDialogs_QVD1::lvlComplete);
+    r.field("lvlfail", &GameDialogs_QVD1::lvlfail);
     r.field("finalTime", &GameDialogs_QVD1::finalTime);
     r.field("mtime", &GameDialogs_QVD1::mtime);
     r.field("timeGame", &GameDialogs_QVD1::timeGame);
@@ -239,8 +244,16 @@ namespace {
 bool gAgain = true;  // held-game flag until the mission start's own lands
 }  // namespace
 
-void GameDialogs_QVD1::playOnce(const Asset<AudioClip>&) {}
-void GameDialogs_QVD1::restartMusic() {}
+void GameDialogs_QVD1::playOnce(const Asset<AudioClip>& clip) {
+    if (AudioSource* source = component<AudioSource>()) source->playOneShot(clip);
+}
+void GameDialogs_QVD1::restartMusic() {
+    SceneObject* cam = world().findWithTag("MainCamera");
+    AudioSource* music = cam ? cam->component<AudioSource>() : nullptr;
+    if (!music) return;
+    music->stop();
+    music->play();
+}
 void GameDialogs_QVD1::setAgain(bool value) {
     gAgain = value;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mission/GameDialogs_QVD1.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
@@ -74,7 +75,9 @@ void TimeController_QVD1::Pasue() {
     world().setTimeScale(0);
 }
 
-void TimeController_QVD1::loopMusic() {}
+void TimeController_QVD1::loopMusic() {
+    if (AudioSource* music = component<AudioSource>()) music->loop = true;
+}
 int TimeController_QVD1::currentLevel() const {
     return GlobalScripts::CurrLevelIndex;
 }

@@ -121,6 +121,17 @@ TEST_F(FollowFixture, UnsetOrDestroyedTargetLeavesTheCameraStill) {
     EXPECT_EQ(camObj.transform().rotation(), rot);
 }
 
+TEST_F(FollowFixture, DisabledCameraStaysWhereItIs) {
+    cam.CameraSwitch(&robot, 5, 2);
+    cam.setEnabled(false);
+    camObj.transform().setPosition({-3, 0, 0});
+    tw.frames(10);
+    EXPECT_EQ(camObj.transform().position(), Vec3(-3, 0, 0));
+    cam.setEnabled(true);
+    tw.frame();
+    EXPECT_NE(camObj.transform().position(), Vec3(-3, 0, 0));
+}
+
 TEST_F(FollowFixture, PresetsSetTargetDistanceAndHeight) {
     auto& p0 = tw.object("playercam");
     auto& p1 = tw.object("playercam1");

@@ -3,9 +3,13 @@
 // A gameplay scene's main camera built in code: the dialog controller with every panel it
 // shows and hides, the mission timer beside it, and helpers to read what is shown.
 #include <string>
+#include <vector>
 
 #include "mission/GameDialogs_QVD1.h"
 #include "mission/TimeController_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
@@ -33,9 +37,15 @@ struct DialogsFixture {
     sb::Text& clockLabel = panel("clock").add<sb::Text>();
     sb::Text& playTimeLabel = panel("finalTime").add<sb::Text>();
 
+    sb::AudioSource& audio = camObj.add<sb::AudioSource>();
+
     explicit DialogsFixture(bool withTimer = true) {
         camObj.setTag("MainCamera");
+        audio.clip = clip("music.wav", 10);
         dialogs = &camObj.add<GameDialogs_QVD1>();
+        dialogs->buttonSound = clip("click.wav");
+        dialogs->lvlComplete = clip("complete.wav");
+        dialogs->lvlfail = clip("fail.wav");
         dialogs->timebg = &timebg;
         dialogs->GameControls = &controls;
         dialogs->rcccanvas = &rcccanvas;
@@ -59,6 +69,23 @@ struct DialogsFixture {
             timer->timeTM = &clockLabel;
             timer->setEnabled(false);  // the mission start enables it
         }
+    }
+
+    // A silent clip of `seconds`, standing in for a sound file.
+    static sb::Asset<sb::AudioClip> clip(const char* path, float seconds = 1) {
+        std::string error;
+        auto c = sb::AudioClip::fromSamples(
+            8000, 1, std::vector<float>(static_cast<size_t>(8000 * seconds), 0.0f), error);
+        return {path, std::move(c)};
+    }
+    // One-shot sounds (clicks, end sounds) started on the main camera's source and not over.
+    int oneShots() {
+        const sb::AudioMixer* mixer = tw.world().system<sb::AudioMixer>();
+        if (!mixer) return 0;
+        int n = 0;
+        for (const auto& v : mixer->voices())
+            n += v.owner == audio.sourceId() && v.oneShot;
+        return n;
     }
 
     sb::SceneObject& panel(const char* name, bool active = true) {

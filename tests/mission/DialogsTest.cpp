@@ -246,6 +246,58 @@ TEST_F(Dialogs, PlayTimeCountsWhileTimeRunsAndStopsWhenHeld) {
     EXPECT_EQ(playTimeLabel.text, "Time recorded: 2 Sec");
 }
 
+// Which operations sound, and how many one-shots each starts on the main camera's source.
+TEST(DialogSounds, ClicksAndEndSounds) {
+    struct Case {
+        const char* op;
+        void (GameDialogs_QVD1::*fn)();
+        int oneShots;
+    };
+    const Case cases[] = {
+        {"Dia_Success", &GameDialogs_QVD1::Dia_Success, 1},  // lvlComplete
+        {"Dia_Failed", &GameDialogs_QVD1::Dia_Failed, 1},    // lvlfail
+        {"Dia_TimesUp", &GameDialogs_QVD1::Dia_TimesUp, 1},  // lvlfail
+        {"Dia_GameOver", &GameDialogs_QVD1::Dia_GameOver, 0},
+        {"Btn_Resume", &GameDialogs_QVD1::Btn_Resume, 2},  // its click and Dia_Paused's
+        {"GameResume", &GameDialogs_QVD1::GameResume, 1},
+        {"Nitrocross", &GameDialogs_QVD1::Nitrocross, 2},  // its click and GameResume's
+        {"cross", &GameDialogs_QVD1::cross, 2},            // click, then lvlfail
+        {"PlayGame", &GameDialogs_QVD1::PlayGame, 0},
+        {"ClearUI", &GameDialogs_QVD1::ClearUI, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        DialogsFixture f;
+        f.tw.frame();
+        (f.dialogs->*c.fn)();
+        f.tw.frame();
+        EXPECT_EQ(f.oneShots(), c.oneShots);
+    }
+}
+
+TEST_F(Dialogs, ResumeRestartsTheLoopingClipFromItsBeginning) {
+    audio.loop = true;
+    audio.play();
+    tw.seconds(2);
+    ASSERT_GT(audio.time(), 1.5);
+    dialogs->Dia_Paused(true);
+    tw.seconds(1);  // sound is not paused by the time scale
+    dialogs->Btn_Resume();
+    tw.frame();
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_LT(audio.time(), 0.1);
+}
+
+TEST_F(Dialogs, BackKeyClicksEvenWhenADialogHoldsTheGame) {
+    dialogs->Dia_Paused(false);  // a dialog holds the game
+    tw.seconds(2);               // the click of Dia_Paused is over
+    ASSERT_EQ(oneShots(), 0);
+    sb::Input::of(tw.world()).injectKeyDown(sb::Key::Escape);
+    tw.frame();
+    EXPECT_EQ(oneShots(), 1);
+    EXPECT_FALSE(pausedDialog.activeSelf());
+}
+
 TEST(NextLevel, InOrderThroughAllLevelsThenBackToTheFirst) {
     struct Case {
         int from, to;

@@ -68,6 +68,12 @@ TEST_F(Timer, LevelIndexOutsideTheTablePlaysWithTheFirstLevelsLimit) {
     GlobalScripts::CurrLevelIndex = 0;
 }
 
+TEST_F(Timer, FirstRunLoopsTheCamerasClip) {
+    ASSERT_FALSE(audio.loop);
+    start();
+    EXPECT_TRUE(audio.loop);
+}
+
 TEST_F(Timer, DisabledTimerDoesNotCount) {
     tw.seconds(2);
     EXPECT_EQ(timer->timeToCompleteLevel, 0);
