@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Assets.h"
+#include "support/TestWorld.h"
+
+// The sounds the build synthesises (tools/sounds) are in the content folder and load as clips.
+namespace sb {
+namespace {
+
+class GeneratedSounds : public ::testing::Test {
+  protected:
+    std::filesystem::path before = Assets::contentRoot();
+    void SetUp() override { Assets::setContentRoot(test::contentDir()); }
+    void TearDown() override { Assets::setContentRoot(before); }
+
+    std::shared_ptr<AudioClip> load(const std::string& name) {
+        std::string error;
+        auto c = Assets::load<AudioClip>("audio/" + name + ".wav", error);
+        EXPECT_TRUE(c) << name << ": " << error;
+        return c;
+    }
+    static float peak(const AudioClip& c) {
+        float m = 0;
+        for (float s : c.samples())
+            m = std::max(m, std::fabs(s));
+        return m;
+    }
+};
+
+TEST_F(GeneratedSounds, EverySoundIsThereAudibleAndOfAFittingLength) {
+    const struct {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } sounds[] = {
+        {"click", 0.01, 0.1},      {"gun", 0.05, 0.5},      {"rocket", 0.5, 2.0},
+        {"explosion", 1.0, 3.0},   {"footsteps", 0.3, 1.2}, {"transformation", 0.8, 2.5},
+        {"engine_loop", 0.5, 2.0}, {"success", 0.8, 2.5},   {"failure", 0.8, 2.5},
+        {"reload", 0.2, 1.0},
+    };
+    for (const auto& s : sounds) {
+        auto clip = load(s.name);
+        if (!clip) continue;
+        EXPECT_GE(clip->length(), s.minSeconds) << s.name;
+        EXPECT_LE(clip->length(), s.maxSeconds) << s.name;
+        EXPECT_NEAR(peak(*clip), 0.9f, 0.01f) << s.name << " is normalised";
+    }
+}
+
+TEST_F(GeneratedSounds, LoopingSoundsHaveNoSeam) {
+    auto engine = load("engine_loop");
+    ASSERT_TRUE(engine);
+    // The step from the last sample back to the first is no bigger than steps inside it.
+    const auto& s = engine->samples();
+    float largestStep = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+    EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
+
+    auto steps = load("footsteps");
+    ASSERT_TRUE(steps);
+    EXPECT_LT(std::fabs(steps->samples().front()), 0.01f);
+    EXPECT_LT(std::fabs(steps->samples().back()), 0.01f);
+}
+
+}  // namespace
+}  // namespace sb
