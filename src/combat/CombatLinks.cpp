@@ -4,6 +4,8 @@
 
 #include "combat/RocketColisionChecker_QVD1.h"
 #include "mission/GameDialogs_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -50,10 +52,17 @@ SceneObject* spawn(World& world, const Asset<Prefab>& prefab, const Vec3& positi
     return sb::instantiate(world, prefab, position, rotation);
 }
 
-void playOneShot(const Ref<AudioSource>&, const Asset<AudioClip>&) {}
-void playClipAtPoint(World&, const Asset<AudioClip>&, const Vec3&) {}
-Ref<AudioSource> audioSourceOf(const SceneObject&) {
-    return {};
+void playOneShot(const Ref<AudioSource>& source, const Asset<AudioClip>& clip) {
+    AudioSource* s = source.get();
+    if (s && clip) s->playOneShot(clip);
+}
+
+void playClipAtPoint(World& world, const Asset<AudioClip>& clip, const Vec3& position) {
+    if (clip) AudioSource::playClipAtPoint(world, clip, position);
+}
+
+Ref<AudioSource> audioSourceOf(const SceneObject& object) {
+    return Ref<AudioSource>(object.component<AudioSource>());
 }
 const Asset<AudioClip>* pickClip(World& world, const std::vector<Asset<AudioClip>>& clips) {
     if (clips.empty()) return nullptr;
@@ -100,11 +109,19 @@ void addExplosionForce(SceneObject& object, float force, const Vec3& centre, flo
     if (RigidBody* body = object.component<RigidBody>())
         body->addExplosionForce(force, centre, radius, upwardsModifier);
 }
-std::vector<SceneObject*> overlapSphere(World&, const Vec3&, float) {
-    return {};
+std::vector<SceneObject*> overlapSphere(World& world, const Vec3& centre, float radius) {
+    std::vector<SceneObject*> out;
+    for (Collider* c : PhysicsWorld::of(world).overlapSphere(centre, radius))
+        out.push_back(&c->object());
+    return out;
 }
-bool ignoreContacts(SceneObject&, SceneObject&) {
-    return false;
+
+bool ignoreContacts(SceneObject& a, SceneObject& b) {
+    Collider* ca = a.component<Collider>();
+    Collider* cb = b.component<Collider>();
+    if (!ca || !cb) return false;
+    PhysicsWorld::of(a.world()).ignoreContacts(*ca, *cb);
+    return true;
 }
 SceneObject& objectOf(Collider& collider) {
     return collider.object();

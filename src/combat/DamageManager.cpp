@@ -2,6 +2,8 @@
 
 #include "combat/CombatLinks.h"
 #include "combat/RocketColisionChecker_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -10,6 +12,7 @@
 using namespace sb;
 
 SB_REFLECT(DamageManager, sb::Behaviour) {
+    r.field("HitSound", &DamageManager::HitSound);
     r.field("Effect", &DamageManager::Effect);
     r.field("HP", &DamageManager::HP);
     r.field("checkonetime", &DamageManager::checkonetime);

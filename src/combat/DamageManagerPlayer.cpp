@@ -2,6 +2,8 @@
 
 #include "combat/CombatLinks.h"
 #include "mission/GameDialogs_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -12,6 +14,7 @@ using namespace sb;
 
 SB_REFLECT(DamageManagerPlayer, sb::Behaviour) {
     r.field("HealthBar", &DamageManagerPlayer::HealthBar);
+    r.field("HitSound", &DamageManagerPlayer::HitSound);
     r.field("Effect", &DamageManagerPlayer::Effect);
     r.field("HP", &DamageManagerPlayer::HP);
     r.field("hp", &DamageManagerPlayer::hp);

@@ -1,6 +1,8 @@
 #include "combat/PlayerHealth.h"
 
 #include "combat/CombatLinks.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -12,8 +14,10 @@ using namespace sb;
 SB_REFLECT(PlayerHealth, sb::Behaviour) {
     r.field("maxHealth", &PlayerHealth::maxHealth);
     r.field("currentHealth", &PlayerHealth::currentHealth);
-    r.field("particles", &PlayerHealth::particles);
     r.field("healthProgress", &PlayerHealth::healthProgress);
+    r.field("audioSource", &PlayerHealth::audioSource);
+    r.field("deathSound", &PlayerHealth::deathSound);
+    r.field("particles", &PlayerHealth::particles);
     r.field("explode", &PlayerHealth::explode);
     r.field("playerDead", &PlayerHealth::playerDead);
 }

@@ -1,6 +1,8 @@
 #include "combat/Rocketbombing.h"
 
 #include "combat/CombatLinks.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -12,6 +14,8 @@ SB_REFLECT(Rocketbombing, sb::Behaviour) {
     r.field("bullet", &Rocketbombing::bullet);
     r.field("muzzlePoint", &Rocketbombing::muzzlePoint);
     r.field("speed", &Rocketbombing::speed);
+    r.field("rocketsound", &Rocketbombing::rocketsound);
+    r.field("player", &Rocketbombing::player);
     r.op("onfirerocket", &Rocketbombing::onfirerocket);
 }
 

@@ -1,6 +1,8 @@
 #include "combat/RocketbombingAI.h"
 
 #include "combat/CombatLinks.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -12,6 +14,8 @@ SB_REFLECT(RocketbombingAI, sb::Behaviour) {
     r.field("bullet", &RocketbombingAI::bullet);
     r.field("muzzlePoint", &RocketbombingAI::muzzlePoint);
     r.field("speed", &RocketbombingAI::speed);
+    r.field("rocketsound", &RocketbombingAI::rocketsound);
+    r.field("player", &RocketbombingAI::player);
     r.op("onfirerocket", &RocketbombingAI::onfirerocket);
 }
 

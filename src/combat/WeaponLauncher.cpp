@@ -1,6 +1,8 @@
 #include "combat/WeaponLauncher.h"
 
 #include "combat/CombatLinks.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -25,6 +27,7 @@ SB_REFLECT(WeaponLauncher, sb::LauncherBase) {
     r.field("ShellOutForce", &WeaponLauncher::ShellOutForce);
     r.field("Muzzle", &WeaponLauncher::Muzzle);
     r.field("MuzzleLifeTime", &WeaponLauncher::MuzzleLifeTime);
+    r.field("SoundGun", &WeaponLauncher::SoundGun);
     r.field("nextFireTime", &WeaponLauncher::nextFireTime);
     r.field("currentOuter", &WeaponLauncher::currentOuter);
     r.op("Shoot", &WeaponLauncher::Shoot);

@@ -42,7 +42,10 @@ TEST(RocketHit, OneRocketOnOneCarCountsOneAndLeavesAWreckThatIsGoneTwoSecondsLat
     car.transform().setEulerAngles(Vec3(0, 90, 0));
     SceneObject& r = rocket(rig, Vec3(0, 0, 0), 20.0f);
 
-    rig.tw.seconds(0.5);
+    for (int i = 0; i < 60 && carsHit() == 0; ++i)
+        rig.tw.frame();
+    const double hitAt = rig.world().time().time;
+    rig.tw.seconds(0.3);
     EXPECT_EQ(carsHit(), 1);
     EXPECT_FALSE(car.activeSelf());
     EXPECT_TRUE(r.activeSelf()) << "the checker's own object stays";
@@ -61,7 +64,10 @@ TEST(RocketHit, OneRocketOnOneCarCountsOneAndLeavesAWreckThatIsGoneTwoSecondsLat
         EXPECT_TRUE(found[0]->component<RigidBody>()) << name;
         parts.emplace_back(found[0]);
     }
-    rig.tw.seconds(1.6);  // 2 s after the hit
+    rig.tw.seconds(hitAt + 1.95 - rig.world().time().time);
+    for (auto& p : parts)
+        EXPECT_TRUE(p) << "still flying just before 2 s";
+    rig.tw.seconds(0.1);
     for (auto& p : parts)
         EXPECT_FALSE(p) << "wreck parts last 2 s";
     EXPECT_EQ(objectsNamed(rig.world(), "explosion").size(), 1u) << "the effect is not removed";
@@ -244,8 +250,8 @@ class RocketbombingAIFiring : public ::testing::TestWithParam<AiCase> {};
 TEST_P(RocketbombingAIFiring, FiresEveryFiveSecondsOnlyIfFirstRunAtNormalSpeed) {
     const AiCase& c = GetParam();
     CombatRig rig;
+    rig.tw.frame();  // the rig's own first run
     rig.world().setTimeScale(c.timeScaleAtFirstRun);
-    rig.tw.frame();  // the scale is in force from this frame on
     SceneObject& gun = rig.tw.object("turret");
     auto& ai = gun.add<RocketbombingAI>();
     ai.muzzlePoint = &gun;

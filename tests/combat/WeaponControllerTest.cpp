@@ -31,7 +31,6 @@ struct ControllerRig : CombatRig {
             SceneObject& g = tw.object("weapon" + std::to_string(i));
             auto& l = g.add<WeaponLauncher>();
             l.Missile = prefabFrom("shot" + std::to_string(i), {{"name", "shot"}});
-            l.InfinityAmmo = true;
             l.Owner = &g;
             guns.push_back(&g);
             launchers.push_back(&l);
@@ -52,7 +51,7 @@ struct ControllerRig : CombatRig {
             models.push_back(&m);
             weapons->roboweaponlist.emplace_back(&m);
         }
-        tw.frame();
+        tw.seconds(0.2);  // past the launchers' first rate gate
     }
 
     SceneObject& form(const std::string& name, const Vec3& at) {
@@ -185,7 +184,7 @@ TEST_P(WeaponControllerLaunch, LaunchWeaponSelectsAndFiresOnlyAnExistingEntry) {
     rig.weapons->LaunchWeapon(c.index);
     EXPECT_EQ(rig.weapons->CurrentWeapon, c.index);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(rig.launchers[static_cast<size_t>(i)]->Ammo, c.shotsOf[i] ? 0 : 10) << i;
+        EXPECT_EQ(rig.launchers[static_cast<size_t>(i)]->Ammo, c.shotsOf[i] ? 9 : 10) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeaponControllerLaunch,
@@ -200,7 +199,7 @@ TEST(WeaponController, LaunchWeaponWithoutIndexFiresTheCurrentWeapon) {
     rig.weapons->CurrentWeapon = 2;
     rig.weapons->LaunchWeapon();
     EXPECT_EQ(rig.weapons->CurrentWeapon, 2);
-    EXPECT_EQ(rig.launchers[2]->Ammo, 0);
+    EXPECT_EQ(rig.launchers[2]->Ammo, 9);
     EXPECT_EQ(rig.launchers[0]->Ammo, 10);
 }
 
@@ -226,5 +225,5 @@ TEST(WeaponController, IsTheWeaponUserOfTheAimingComponent) {
     WeaponUser* user = rig.weapons;
     EXPECT_EQ(user->weaponCount(), 3);
     user->LaunchWeapon(1);
-    EXPECT_EQ(rig.launchers[1]->Ammo, 0);
+    EXPECT_EQ(rig.launchers[1]->Ammo, 9);
 }

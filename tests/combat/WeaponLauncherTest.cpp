@@ -24,7 +24,8 @@ struct LauncherRig : CombatRig {
     LauncherRig() : CombatRig(kFrame) {
         launcher.Missile = prefabFrom("bullet", {{"name", "bullet"}});
         launcher.ReloadTime = 1000.0f;  // no refill inside a test unless asked for
-        tw.frame();                     // first run of everything
+        // The gate starts from a reference time of 0: no shot leaves before 0.1 s of play.
+        tw.seconds(0.2);
     }
 
     int bullets() { return static_cast<int>(objectsNamed(world(), "bullet").size()); }
@@ -64,6 +65,7 @@ struct AmmoCase {
     bool infinity;
     int ammo;
     int expectedShots;  // in 3 s of held fire (-1: more than the ammunition)
+    int ammoAfter;
 };
 
 class WeaponLauncherAmmo : public ::testing::TestWithParam<AmmoCase> {};
@@ -77,19 +79,19 @@ TEST_P(WeaponLauncherAmmo, ShotsLeaveWhileAmmunitionLasts) {
     auto shots = rig.hold(3.0);
     if (c.expectedShots < 0) {
         EXPECT_GT(static_cast<int>(shots.size()), c.ammo + 5);
-        EXPECT_EQ(rig.launcher.Ammo, 0);  // set to 1 before and spent by each shot
     } else {
         EXPECT_EQ(static_cast<int>(shots.size()), c.expectedShots);
-        EXPECT_EQ(rig.launcher.Ammo, 0);
     }
+    EXPECT_EQ(rig.launcher.Ammo, c.ammoAfter);
 }
 
+// With InfinityAmmo every attempt tops the ammunition up to one, which a shot spends.
 INSTANTIATE_TEST_SUITE_P(Cases, WeaponLauncherAmmo,
-                         ::testing::Values(AmmoCase{"LimitedStopsWhenEmpty", false, 3, 3},
-                                           AmmoCase{"EmptyNeverShoots", false, 0, 0},
-                                           AmmoCase{"NegativeNeverShoots", false, -2, 0},
-                                           AmmoCase{"InfinityNeverStops", true, 3, -1},
-                                           AmmoCase{"InfinityShootsFromEmpty", true, 0, -1}),
+                         ::testing::Values(AmmoCase{"LimitedStopsWhenEmpty", false, 3, 3, 0},
+                                           AmmoCase{"EmptyNeverShoots", false, 0, 0, 0},
+                                           AmmoCase{"NegativeNeverShoots", false, -2, 0, -2},
+                                           AmmoCase{"InfinityNeverStops", true, 3, -1, 1},
+                                           AmmoCase{"InfinityShootsFromEmpty", true, 0, -1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WeaponLauncherShoot, EmptyLauncherShootsAgainAfterTheReload) {
