@@ -52,6 +52,8 @@ class GameWindow {
     int width() const { return device_->width(); }  // drawable pixels
     int height() const { return device_->height(); }
     bool offscreen() const { return offscreen_; }
+    // Whether presenting waits for the display (false offscreen, or where the driver refused).
+    bool vsync() const { return vsync_; }
     const std::string& videoDriver() const { return driver_; }
     GlRenderDevice& device() { return *device_; }
     SDL_Window* sdlWindow() const { return window_; }
@@ -65,6 +67,7 @@ class GameWindow {
     bool offscreen_ = false;
     bool fullscreen_ = false;
     bool quitRequested_ = false;
+    bool vsync_ = false;
     std::string driver_;
     std::unique_ptr<GlRenderDevice> device_;
     std::function<void(const SDL_Event&)> hook_;

@@ -1,0 +1,102 @@
+#include "app/WindowFrontend.h"
+
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+
+namespace sb {
+
+namespace {
+
+// Without vsync (a virtual display, a driver that refuses it) frames are held to this rate
+// rather than spinning the CPU.
+constexpr double kUnsyncedFrameSeconds = 1.0 / 60.0;
+
+}  // namespace
+
+std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendOptions& options,
+                                                     std::string& error) {
+    WindowOptions w;
+    w.width = kWidth;
+    w.height = kHeight;
+    w.offscreen = options.offscreen;
+    w.vsync = true;
+    w.resizable = true;
+    w.title = options.title;
+    GameWindow::Failure failure = GameWindow::Failure::None;
+    std::string why;
+    auto window = GameWindow::open(w, why, &failure);
+    if (!window) {
+        error =
+            failure == GameWindow::Failure::NoDisplay ? "there is no display to open it on" : why;
+        return nullptr;
+    }
+    std::unique_ptr<WindowFrontend> f(new WindowFrontend());
+    f->window_ = std::move(window);
+    f->fixedFrameTime_ = options.fixedFrameTime;
+    return f;
+}
+
+void WindowFrontend::attach(World& world) {
+    world_ = &world;
+    Input& input = Input::of(world);
+    window_->setEventHook([&input](const SDL_Event& e) { input.handleSdlEvent(e); });
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+    input.setScreenSize(w, h);
+    inputWidth_ = w;
+    inputHeight_ = h;
+    world.addSystem<Renderer>(window_->device());
+    if (fixedFrameTime_ <= 0) {
+        const Clock::time_point start = Clock::now();
+        world.setRealClock(
+            [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
+    }
+}
+
+bool WindowFrontend::beginFrame() {
+    if (!window_->pollEvents()) return false;
+    // Input hears of resizes through the window's events; a toggle to fullscreen can happen
+    // without one reaching it first, so the size is checked here as well.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+    if (world_ && w > 0 && h > 0 && (w != inputWidth_ || h != inputHeight_)) {
+        Input::of(*world_).setScreenSize(w, h);
+        inputWidth_ = w;
+        inputHeight_ = h;
+    }
+    return true;
+}
+
+float WindowFrontend::frameTime() {
+    if (fixedFrameTime_ > 0) return fixedFrameTime_;
+    const Clock::time_point now = Clock::now();
+    float dt = firstFrame_ ? static_cast<float>(kUnsyncedFrameSeconds)
+                           : std::chrono::duration<float>(now - lastFrame_).count();
+    firstFrame_ = false;
+    lastFrame_ = now;
+    return dt;
+}
+
+void WindowFrontend::endFrame() {
+    window_->present();
+    if (fixedFrameTime_ > 0 || window_->vsync()) return;
+    const auto next = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(kUnsyncedFrameSeconds));
+    std::this_thread::sleep_until(next);
+}
+
+bool WindowFrontend::screenshot(const std::string& file, std::string& error) {
+    return window_->screenshot(file, error);
+}
+
+SB_WINDOW_FRONTEND([](const FrontendOptions& options,
+                      std::string& error) -> std::unique_ptr<Frontend> {
+    return WindowFrontend::open(options, error);
+});
+
+}  // namespace sb
