@@ -111,6 +111,22 @@ TEST_F(BikeFixture, FixedViewTakesItsPositionAndTurnsTowardsItsRotation) {
               0.5f);
 }
 
+TEST_F(BikeFixture, AViewThatIsGoneLeavesTheCameraWhereItIs) {
+    tw.frame();
+    cam->CameraSwitch();
+    cam->CameraSwitch();  // view 2
+    tw.frame();
+    const Vec3 atView2 = camObj.transform().position();
+    tw->destroy(view2);
+    tw.frames(3);
+    EXPECT_EQ(camObj.transform().position(), atView2);
+    cam->cameraSwitchView.resize(1);  // view 2 no longer in the list at all
+    tw.frames(3);
+    EXPECT_EQ(camObj.transform().position(), atView2);
+    cam->CameraSwitch();  // past the shorter list: back to follow
+    EXPECT_EQ(cam->Switch, 0);
+}
+
 TEST_F(BikeFixture, FollowSitsBehindAndAboveThePivotAtTheViewDistance) {
     bikeObj.transform().setPosition({0, 0, 10});
     tw.seconds(4);  // the damped turn settles

@@ -108,6 +108,16 @@ TEST(Turntable, OneFingerDragTurnsFasterTwoFingersDriftBackToIdle) {
     EXPECT_NEAR(math::length(camObj.transform().position()), radius, 1e-3);
 }
 
+TEST(Turntable, WithoutAVehicleRootItDoesNotTurn) {
+    sb::test::TestWorld tw;
+    auto& camObj = tw.object("cam");
+    camObj.transform().setPosition({0, 2, -6});
+    auto& turn = camObj.add<CameraMove>();
+    tw.seconds(1);
+    EXPECT_GT(turn.x, 0);
+    EXPECT_EQ(camObj.transform().position(), Vec3(0, 2, -6));
+}
+
 struct BikeKeys : ::testing::Test {
     sb::test::TestWorld tw{sb::Time::kPhysicsStep};
     sb::Input& input = sb::Input::of(tw.world());

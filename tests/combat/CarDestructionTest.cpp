@@ -7,6 +7,9 @@
 #include "combat/DamageManager.h"
 #include "combat/Rocketbombing.h"
 #include "combat/RocketbombingAI.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/packages/weapons/ContactDamage.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -193,11 +196,33 @@ TEST(DamageManager, ReEnablingRestoresFullHitPointsAndMortality) {
     EXPECT_EQ(carsHit(), 2);
 }
 
-TEST(DamageManager, IsTheDamageReceiverOfThePackage) {
+TEST(DamageManager, PackageProjectilesHurtItDirectlyAndOncePerColliderInTheirBlast) {
     TargetRig rig;
-    DamageReceiver* receiver = &rig.hp;
-    receiver->ApplyDamage(30);
-    EXPECT_EQ(rig.hp.HP, 70);
+    rig.target.add<BoxCollider>();
+    rig.target.add<BoxCollider>().setCenter(Vec3(0, 1, 0));
+
+    SceneObject& bullet = rig.tw.object("bullet");
+    bullet.transform().setPosition(Vec3(3, 0, 0));
+    auto& plain = bullet.add<ContactDamage>();
+    plain.detonate(&rig.target);
+    EXPECT_EQ(rig.hp.HP, 80);
+
+    SceneObject& shell = rig.tw.object("shell");
+    shell.transform().setPosition(Vec3(3, 0, 1));
+    auto& blast = shell.add<ContactDamage>();
+    blast.Explosive = true;
+    blast.detonate(nullptr);
+    EXPECT_EQ(rig.hp.HP, 40) << "two colliders in the blast, hurt twice";
+}
+
+TEST(DamageManager, EachHitPlaysOneOfItsSoundsWhereTheTargetIs) {
+    TargetRig rig;
+    rig.hp.ApplyDamage(10);
+    EXPECT_EQ(soundsAtPoints(rig.world()), 0);
+    rig.hp.HitSound = {clipNamed("hit1"), clipNamed("hit2"), clipNamed("hit3")};
+    rig.hp.ApplyDamage(10);
+    rig.hp.ApplyDamage(10);
+    EXPECT_EQ(soundsAtPoints(rig.world()), 2);
 }
 
 TEST(DamageManager, DiesWithoutTheControlsObjectStillHidesItself) {
@@ -229,6 +254,27 @@ TEST(Rocketbombing, RocketLeavesTheMuzzleAlongItsForwardAxisAtSpeed) {
     EXPECT_NEAR(math::length(rockets[0]->transform().forward() - Vec3(1, 0, 0)), 0, 1e-5);
     EXPECT_NEAR(math::length(rockets[0]->component<RigidBody>()->velocity() - Vec3(12, 0, 0)), 0,
                 1e-4);
+}
+
+TEST(Rocketbombing, LaunchPlaysTheRocketSoundButTheComputersLauncherIsSilent) {
+    CombatRig rig;
+    SceneObject& nozzle = rig.tw.object("rocketnozzle");
+    auto& source = nozzle.add<AudioSource>();
+    auto& launcher = nozzle.add<Rocketbombing>();
+    launcher.muzzlePoint = &nozzle;
+    launcher.rocketsound = clipNamed("rocket");
+    launcher.player = &source;
+    launcher.onfirerocket();
+    EXPECT_TRUE(source.isPlayingOneShots());
+
+    SceneObject& turret = rig.tw.object("turret");
+    auto& quiet = turret.add<AudioSource>();
+    auto& ai = turret.add<RocketbombingAI>();
+    ai.muzzlePoint = &turret;
+    ai.rocketsound = clipNamed("rocket");
+    ai.player = &quiet;
+    ai.onfirerocket();
+    EXPECT_FALSE(quiet.isPlayingOneShots());
 }
 
 TEST(Rocketbombing, WithoutMuzzlePointNothingIsLaunched) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/physics/BoxCollider.h"
 
 using namespace sb;
@@ -11,6 +12,22 @@ Asset<Prefab> prefabFrom(const std::string& name, nlohmann::json entry) {
     a.path = "prefabs/" + name + ".json";
     a.ptr = std::make_shared<Prefab>(a.path, std::move(entry));
     return a;
+}
+
+Asset<AudioClip> clipNamed(const std::string& name, double seconds) {
+    std::string error;
+    Asset<AudioClip> a;
+    a.path = "audio/" + name + ".wav";
+    a.ptr = AudioClip::fromSamples(8000, 1, std::vector<float>(static_cast<size_t>(8000 * seconds)),
+                                   error);
+    return a;
+}
+
+int soundsAtPoints(World& world) {
+    int n = 0;
+    for (const auto& v : AudioMixer::of(world).voices())
+        n += v.owner == 0 ? 1 : 0;
+    return n;
 }
 
 std::vector<SceneObject*> objectsNamed(World& world, const std::string& name) {

@@ -12,6 +12,7 @@
 #include "combat/RocketColisionChecker_QVD1.h"
 #include "combat/WeaponController_QVD1.h"
 #include "mission/GameDialogs_QVD1.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/World.h"
 #include "player/RoboTransformControler_QVD1.h"
@@ -19,6 +20,11 @@
 
 // A prefab built from a JSON object entry, without a file.
 sb::Asset<sb::Prefab> prefabFrom(const std::string& name, nlohmann::json entry);
+
+// A short clip of silence, for checking what plays.
+sb::Asset<sb::AudioClip> clipNamed(const std::string& name, double seconds = 0.5);
+// Sounds playing at a point in the world (not on a source).
+int soundsAtPoints(sb::World& world);
 
 // Every object of the running scenes with this name, active or not, in load order.
 std::vector<sb::SceneObject*> objectsNamed(sb::World& world, const std::string& name);

@@ -6,6 +6,7 @@
 #include "combat/DamageManagerPlayer.h"
 #include "combat/DamagePlayer.h"
 #include "combat/PlayerHealth.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -104,6 +105,16 @@ TEST(PlayerDamage, HundredthHitKillsOnceAndAsksForTheFailureDialogOnce) {
     rig.health.ApplyDamage(20);  // negative: ignored
     EXPECT_EQ(rig.health.hp, -20);
     EXPECT_EQ(rig.failures(), 1);
+}
+
+TEST(PlayerDamage, EachHitPlaysAHitSoundEvenAtZero) {
+    PlayerRig rig;
+    rig.health.HitSound = {clipNamed("ouch")};
+    rig.health.hp = 20;
+    rig.health.ApplyDamage(20);  // dies
+    rig.health.ApplyDamage(20);  // at 0: only the sound
+    rig.health.ApplyDamage(20);  // negative: nothing
+    EXPECT_EQ(soundsAtPoints(rig.world()), 2);
 }
 
 TEST(PlayerDamage, FirstRunShowsAFullBar) {
@@ -281,7 +292,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerHealthBar,
 TEST(PlayerHealth, StartsFullAndPlaysTheDeathEffectOnce) {
     CombatRig rig;
     SceneObject& o = rig.tw.object("health");
+    auto& source = o.add<AudioSource>();
     auto& h = o.add<PlayerHealth>();
+    h.deathSound = clipNamed("death");
     h.maxHealth = 200.0f;
     h.particles = prefabFrom("death", {{"name", "death"}});
     rig.tw.frame();
@@ -293,6 +306,8 @@ TEST(PlayerHealth, StartsFullAndPlaysTheDeathEffectOnce) {
     rig.tw.frame();
     EXPECT_TRUE(h.playerDead);
     EXPECT_FALSE(h.explode);
+    EXPECT_EQ(h.audioSource.get(), &source);
+    EXPECT_TRUE(source.isPlayingOneShots());
     h.currentHealth = -10.0f;
     rig.tw.frames(3);
     EXPECT_EQ(objectsNamed(rig.world(), "death").size(), 1u);

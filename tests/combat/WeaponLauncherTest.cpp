@@ -6,6 +6,7 @@
 #include "combat/CombatRig.h"
 #include "combat/DamagePlayer.h"
 #include "combat/WeaponLauncher.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/packages/weapons/BulletMover.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -247,6 +248,21 @@ TEST(WeaponLauncherShoot, PhysicsProjectileStartsWithTheOwnersVelocityAndIsPushe
         rig.tw.frame();
     EXPECT_NEAR(body->velocity().z, 100.0f * Time::kPhysicsStep, 1e-3);
     EXPECT_NEAR(body->velocity().x, 3.0f, 1e-3);
+}
+
+TEST(WeaponLauncherShoot, EachShotPlaysAGunSoundOnTheLaunchersSource) {
+    LauncherRig rig;
+    rig.launcher.SoundGun = {clipNamed("gun1"), clipNamed("gun2")};
+    rig.launcher.Shoot();  // no source on the launcher: silent, no harm
+    EXPECT_EQ(rig.bullets(), 1);
+
+    LauncherRig loud;
+    auto& source = loud.gun.add<AudioSource>();
+    loud.launcher.SoundGun = {clipNamed("gun1"), clipNamed("gun2")};
+    loud.launcher.audio = &source;
+    EXPECT_FALSE(source.isPlayingOneShots());
+    loud.launcher.Shoot();
+    EXPECT_TRUE(source.isPlayingOneShots());
 }
 
 TEST(WeaponLauncherShoot, ShellIsEjectedFromTheLauncherAndExpires) {

@@ -74,6 +74,23 @@ TEST_F(Timer, FirstRunLoopsTheCamerasClip) {
     EXPECT_TRUE(audio.loop);
 }
 
+TEST(TimerAlone, WithoutDialogControllersTimeUpIsStillMarkedOnceAndPauseHolds) {
+    sb::test::TestWorld tw;
+    auto& cam = tw.object("Main Camera");
+    cam.setTag("MainCamera");
+    auto& timer = cam.add<TimeController_QVD1>();
+    tw.frame();
+    timer.Pasue();  // no dialog controller on its object or on "Main Camera"
+    EXPECT_TRUE(TimeController_QVD1::isGamePaused);
+    EXPECT_EQ(tw->timeScale(), 0);
+    TimeController_QVD1::isGamePaused = false;
+    tw->setTimeScale(1);
+    timer.timeToCompleteLevel = 0.001f;
+    tw.frame();
+    EXPECT_TRUE(TimeController_QVD1::isTimeOver);
+    EXPECT_LT(timer.timeToCompleteLevel, 0);
+}
+
 TEST_F(Timer, DisabledTimerDoesNotCount) {
     tw.seconds(2);
     EXPECT_EQ(timer->timeToCompleteLevel, 0);

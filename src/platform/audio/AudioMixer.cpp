@@ -239,6 +239,13 @@ void AudioMixer::onFrameEnd(World& world) {
 
 // Hands the sources' settings to their voices and starts the new ones.
 void AudioMixer::sync(World& world) {
+    {
+        std::lock_guard lock(mutex_);
+        if (voices_.empty()) {
+            sources_.clear();  // nothing plays: nothing to follow (and nothing to allocate)
+            return;
+        }
+    }
     std::unordered_map<uint64_t, AudioSource*> byId;
     sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
                                   [](const Ref<AudioSource>& s) { return !s; }),

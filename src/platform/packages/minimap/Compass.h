@@ -6,8 +6,9 @@
 
 namespace sb {
 
-// A compass whose needle (the UI object `needle`, or its own object) turns with the heading
-// of an object in the world: north (world +Z) up when the object faces north.
+// A compass whose needle (the UI object `needle`, or its own object when unset, so give it an
+// object of its own rather than the minimap's) turns with the heading of an object in the
+// world: north (world +Z) up when the object faces north.
 class Compass : public Behaviour {
   public:
     Ref<SceneObject> headingObject;  // the object the heading follows

@@ -12,9 +12,10 @@ namespace sb {
 
 // A top-down map in the UI rectangle of its own object, centred on `target` and, when
 // `rotateWithTarget` is on, turned so that the target's heading points up (north up
-// otherwise). It shows roads and buildings (objects tagged `roadTag` and `buildingTag`, as
-// rectangles of their ground footprint: position, X/Z scale and heading), traffic cars as dots
-// and the target as an arrow in the middle. The map is made of UI pictures below its object,
+// otherwise). It shows roads and buildings (the objects tagged `roadTag` and `buildingTag`
+// when the map first runs, as rectangles of their ground footprint: position, X/Z scale and
+// heading), traffic cars (tagged `carTag`, looked up every frame) as dots and the target as an
+// arrow in the middle. The map is made of UI pictures below its object,
 // kept up to date after each frame's work; whatever falls outside the rectangle is hidden.
 class Minimap : public Behaviour {
   public:
