@@ -47,6 +47,11 @@ std::optional<GamepadButton> gamepadButtonFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view gamepadButtonName(GamepadButton button) {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < kGamepadButtonCount ? kButtonNames[i] : std::string_view("None");
+}
+
 std::optional<GamepadAxis> gamepadAxisFromName(std::string_view name) {
     for (int i = 0; i < kGamepadAxisCount; ++i) {
         if (name == kAxisNames[i]) return static_cast<GamepadAxis>(i);

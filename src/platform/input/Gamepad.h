@@ -57,5 +57,7 @@ class Gamepad {
 
 std::optional<GamepadButton> gamepadButtonFromName(std::string_view name);
 std::optional<GamepadAxis> gamepadAxisFromName(std::string_view name);
+// The name gamepadButtonFromName takes; "None" out of range.
+std::string_view gamepadButtonName(GamepadButton button);
 
 }  // namespace sb

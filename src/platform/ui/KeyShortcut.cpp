@@ -1,0 +1,96 @@
+#include "platform/ui/KeyShortcut.h"
+
+#include <algorithm>
+
+#include "platform/input/Input.h"
+#include "platform/input/InputCodecs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+
+namespace sb {
+
+SB_REFLECT(KeyShortcut, Behaviour) {
+    r.field("keys", &KeyShortcut::keys);
+    r.field("padButtons", &KeyShortcut::padButtons);
+    r.field("mouseButton", &KeyShortcut::mouseButton);
+    r.field("button", &KeyShortcut::button);
+}
+
+void KeyShortcut::onStart() {
+    if (!button) button = object().component<Button>();
+}
+
+bool KeyShortcut::canPress() const {
+    if (!button || !button->isClickable()) return false;
+    World& w = world();
+    UiSystem& ui = UiSystem::of(w);
+    auto corners = ui.screenCorners(w, button->object());
+    if (!corners) return false;
+    Vec2 centre{0};
+    for (const Vec2& c : *corners)
+        centre += c * 0.25f;
+    // Presses are taken in window pixels; the layout may be built for another pixel size.
+    const Vec2 layout = ui.layoutSize(w);
+    const Vec2 screen = Input::of(w).screenSize();
+    if (layout.x > 0 && layout.y > 0) centre *= screen / layout;
+    return ui.hitTest(w, centre).button == button.get();
+}
+
+bool KeyShortcut::anyDown() const {
+    const Input& in = Input::of(world());
+    if (std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.getKeyDown(k); })) return true;
+    for (int i = 0; i < in.gamepadCount(); ++i) {
+        const Gamepad* pad = in.gamepad(i);
+        if (std::any_of(padButtons.begin(), padButtons.end(),
+                        [&](GamepadButton b) { return pad->buttonDown(b); }))
+            return true;
+    }
+    return false;
+}
+
+bool KeyShortcut::anyHeld() const {
+    const Input& in = Input::of(world());
+    if (mouseHeld_) return true;
+    if (std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.getKey(k); })) return true;
+    for (int i = 0; i < in.gamepadCount(); ++i) {
+        const Gamepad* pad = in.gamepad(i);
+        if (std::any_of(padButtons.begin(), padButtons.end(),
+                        [&](GamepadButton b) { return pad->button(b); }))
+            return true;
+    }
+    return false;
+}
+
+void KeyShortcut::onFrame() {
+    World& w = world();
+    Input& in = Input::of(w);
+    if (mouseButton >= 0) {
+        if (in.getPointerButtonDown(mouseButton)) {
+            const UiHit hit = UiSystem::of(w).hitTest(w, in.pointerPosition());
+            mouseHeld_ = !hit.button && !hit.slider;
+        } else if (!in.getPointerButton(mouseButton)) {
+            mouseHeld_ = false;
+        }
+    }
+    const bool pressedNow = anyDown() || (mouseHeld_ && in.getPointerButtonDown(mouseButton));
+    if (!holding_) {
+        if (pressedNow && canPress()) {
+            holding_ = UiSystem::of(w).press(*button);
+        }
+        return;
+    }
+    // The UI lets go of a press whose button is hidden or switched off; follow it.
+    if (!anyHeld() || !button || !button->isPressed()) letGo();
+}
+
+void KeyShortcut::onDisable() {
+    letGo();
+    mouseHeld_ = false;
+}
+
+void KeyShortcut::letGo() {
+    if (holding_ && button) UiSystem::of(world()).release(*button);
+    holding_ = false;
+}
+
+}  // namespace sb
