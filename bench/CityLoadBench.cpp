@@ -1,0 +1,106 @@
+// The gameplay scene as the player gets it: loading City from its file against parsing the
+// same file alone, and drawing a frame of it at 1280x720 offscreen.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/content/SceneManager.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+const std::filesystem::path kContent = SHIFTBOT_CONTENT_DIR;
+
+// The City scene's file, from the build list.
+std::filesystem::path cityFile() {
+    std::ifstream in(kContent / "build.json");
+    nlohmann::json build = nlohmann::json::parse(in, nullptr, false);
+    if (build.is_discarded() || !build.contains("scenes")) return {};
+    for (const auto& entry : build["scenes"]) {
+        if (entry.value("name", "") == "City" && entry.contains("file"))
+            return kContent / entry["file"].get<std::string>();
+    }
+    return {};
+}
+
+void BM_CityParse(benchmark::State& state) {
+    const auto file = cityFile();
+    if (file.empty()) {
+        state.SkipWithError("City is not in the build list yet");
+        return;
+    }
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        auto doc = nlohmann::json::parse(s.str());
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_CityParse)->Unit(benchmark::kMillisecond);
+
+void BM_CityLoad(benchmark::State& state) {
+    sb::setLogEcho(false);
+    sb::Assets::setContentRoot(kContent);
+    sb::World world;
+    sb::SceneManager& scenes = sb::SceneManager::of(world);
+    size_t objects = 0;
+    for (auto _ : state) {
+        if (!scenes.loadScene("City")) {
+            state.SkipWithError(scenes.lastError().c_str());
+            return;
+        }
+        state.PauseTiming();
+        objects = world.objectCount();
+        world.frame(1.0f / 60);
+        world.unloadScene(*world.activeScene());
+        world.frame(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
+
+void BM_CityRender(benchmark::State& state) {
+    sb::setLogEcho(false);
+    sb::Assets::setContentRoot(kContent);
+    sb::WindowOptions o;
+    o.offscreen = true;
+    o.width = 1280;
+    o.height = 720;
+    std::string error;
+    auto window = sb::GameWindow::open(o, error);
+    if (!window) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    sb::World world;
+    sb::SceneManager& scenes = sb::SceneManager::of(world);
+    if (!scenes.loadScene("City")) {
+        state.SkipWithError(scenes.lastError().c_str());
+        return;
+    }
+    sb::Renderer& renderer = world.addSystem<sb::Renderer>(window->device());
+    // A second of play first, so traffic spreads and the first-use costs are paid.
+    for (int i = 0; i < 60; ++i)
+        world.frame(1.0f / 60);
+    renderer.onRender(world);
+    window->device().finish();
+    for (auto _ : state) {
+        renderer.onRender(world);
+        window->device().finish();
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
+}
+BENCHMARK(BM_CityRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
