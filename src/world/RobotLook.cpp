@@ -1,0 +1,57 @@
+#include "world/RobotLook.h"
+
+#include <algorithm>
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Prefs.h"
+#include "state/PrefsKeys.h"
+
+using namespace sb;
+
+SB_REFLECT(RobotLook, sb::Behaviour) {
+    r.field("bodyColors", &RobotLook::bodyColors);
+    r.field("trimColors", &RobotLook::trimColors);
+    r.field("bodyParts", &RobotLook::bodyParts);
+    r.field("trimParts", &RobotLook::trimParts);
+    r.field("extras", &RobotLook::extras);
+    r.field("chosen", &RobotLook::chosen);
+    r.op("apply", &RobotLook::apply);
+}
+
+namespace {
+
+void paint(const std::vector<Ref<SceneObject>>& parts, const Vec4& color) {
+    for (const auto& part : parts) {
+        SceneObject* o = part.get();
+        if (!o) continue;
+        // The forms are mostly inactive at level start; they must be dressed all the same.
+        for (MeshRenderer* mesh : o->componentsBelow<MeshRenderer>(true))
+            mesh->setColor(color);
+    }
+}
+
+}  // namespace
+
+int RobotLook::lookCount() const {
+    const size_t n = std::max({bodyColors.size(), trimColors.size(), extras.size()});
+    return static_cast<int>(n);
+}
+
+int RobotLook::robotFor(int stored) const {
+    return stored >= 0 && stored < lookCount() ? stored : 0;
+}
+
+void RobotLook::apply(int robot) {
+    chosen = robotFor(robot);
+    const auto index = static_cast<size_t>(chosen);
+    if (index < bodyColors.size()) paint(bodyParts, bodyColors[index]);
+    if (index < trimColors.size()) paint(trimParts, trimColors[index]);
+    for (size_t i = 0; i < extras.size(); ++i) {
+        if (SceneObject* o = extras[i].get()) o->setActive(i == index);
+    }
+}
+
+void RobotLook::onStart() {
+    // On the level's first frame, before anything is drawn.
+    apply(Prefs::GetInt(PrefsKeys::MyPlayers));
+}
