@@ -2,6 +2,7 @@
 
 #include "mission/LevelUnlock.h"
 #include "mission/TimeController_QVD1.h"
+#include "mission/startmission_QVD1.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/SceneManager.h"
@@ -240,10 +241,6 @@ void GameDialogs_QVD1::onFrame() {
 
 // --- Platform hand-offs ---
 
-namespace {
-bool gAgain = true;  // held-game flag until the mission start's own lands
-}  // namespace
-
 void GameDialogs_QVD1::playOnce(const Asset<AudioClip>& clip) {
     if (AudioSource* source = component<AudioSource>()) source->playOneShot(clip);
 }
@@ -255,10 +252,10 @@ void GameDialogs_QVD1::restartMusic() {
     music->play();
 }
 void GameDialogs_QVD1::setAgain(bool value) {
-    gAgain = value;
+    startmission_QVD1::again = value;
 }
 bool GameDialogs_QVD1::again() {
-    return gAgain;
+    return startmission_QVD1::again;
 }
 int GameDialogs_QVD1::currentLevel() {
     return GlobalScripts::CurrLevelIndex;

@@ -3,13 +3,14 @@
 #include "platform/core/Component.h"
 
 // On a dialog panel: each time the panel is shown it asks the ad layer for a full-screen ad,
-// the pause placement or the success/failure placement.
+// the pause placement or the success/failure placement. Android only, and only while the
+// ad layer leaves the placement switched on.
 class onenablefailsuccess : public sb::Behaviour {
   public:
-    bool isInterstitial = false;
+    bool isInterstitial = false;  // false: pause placement; true: success and failure
 
     void onEnable() override;
 
-    // The placement request itself; routed to the ad layer's entry points.
+    // The placement request itself.
     void requestInterstitial();
 };

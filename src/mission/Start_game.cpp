@@ -1,0 +1,56 @@
+#include "mission/Start_game.h"
+
+#include "cameras/SmoothFollow_QVD1.h"
+#include "mission/BriefingLines.h"
+#include "mission/TimeController_QVD1.h"
+#include "mission/startmission_QVD1.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/ui/Text.h"
+#include "state/GlobalScripts.h"
+
+using namespace sb;
+
+SB_REFLECT(Start_game, sb::Behaviour) {
+    r.field("dialogmission", &Start_game::dialogmission);
+    r.field("animationstopbt", &Start_game::animationstopbt);
+    r.field("maincam", &Start_game::maincam);
+    r.field("statementtxt", &Start_game::statementtxt);
+    r.op("stopstartanim", &Start_game::stopstartanim);
+}
+
+namespace {
+SmoothFollow_QVD1* followCamera(World& world) {
+    SceneObject* cam = world.findWithTag("MainCamera");
+    return cam ? cam->component<SmoothFollow_QVD1>() : nullptr;
+}
+}  // namespace
+
+void Start_game::onStart() {
+    if (auto* follow = followCamera(world())) follow->setEnabled(true);
+    stopstartanim();
+}
+
+void Start_game::stopstartanim() {
+    stopAllSequences();
+    if (auto line = BriefingLines::forLevel(GlobalScripts::CurrLevelIndex)) {
+        if (Text* label = statementtxt.get()) label->text = *line;
+    }
+    // Shown and hidden in one step: the dialog stays hidden, but what sits on it sees one
+    // enable and one disable.
+    if (SceneObject* dialog = dialogmission.get()) {
+        dialog->setActive(true);
+        dialog->setActive(false);
+    }
+    if (SceneObject* skip = animationstopbt.get()) skip->setActive(false);
+    SceneObject* cam = world().findWithTag("MainCamera");
+    if (auto* timer = cam ? cam->component<TimeController_QVD1>() : nullptr)
+        timer->setEnabled(true);
+    if (auto* follow = cam ? cam->component<SmoothFollow_QVD1>() : nullptr) {
+        follow->setEnabled(true);
+        follow->target = maincam;
+        follow->distance = startmission_QVD1::kCameraDistance;
+        follow->height = startmission_QVD1::kCameraHeight;
+    }
+    object().setActive(false);
+}

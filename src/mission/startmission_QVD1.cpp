@@ -1,0 +1,71 @@
+#include "mission/startmission_QVD1.h"
+
+#include <fmt/format.h>
+
+#include "cameras/SmoothFollow_QVD1.h"
+#include "mission/BriefingLines.h"
+#include "mission/GameDialogs_QVD1.h"
+#include "mission/TimeController_QVD1.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Text.h"
+#include "state/GlobalScripts.h"
+#include "state/PrefsKeys.h"
+
+using namespace sb;
+
+SB_REFLECT(startmission_QVD1, sb::Behaviour) {
+    r.field("missionDialoge", &startmission_QVD1::missionDialoge);
+    r.field("maincam", &startmission_QVD1::maincam);
+    r.field("statementtxt", &startmission_QVD1::statementtxt);
+    r.field("btnsound", &startmission_QVD1::btnsound);
+    r.staticField("again", &startmission_QVD1::again);
+    r.op("StartMission", &startmission_QVD1::StartMission);
+}
+
+void startmission_QVD1::onEnable() {
+    world().setTimeScale(0);
+    log(fmt::format("time{}", world().timeScale()));
+}
+
+void startmission_QVD1::onStart() {
+    startSequence(missionstart());
+}
+
+Sequence startmission_QVD1::missionstart() {
+    if (auto line = BriefingLines::forLevel(GlobalScripts::CurrLevelIndex)) {
+        if (Text* label = statementtxt.get()) label->text = *line;
+    }
+    // A zero wait goes on at the next frame even while the game is held.
+    co_await seconds(0);
+    if (SceneObject* dialog = missionDialoge.get()) dialog->setActive(true);
+}
+
+void startmission_QVD1::StartMission() {
+    if (AudioSource* source = component<AudioSource>(); source && btnsound)
+        source->playOneShot(btnsound);
+    if (SceneObject* dialog = missionDialoge.get()) dialog->setActive(false);
+
+    SceneObject* cam = world().findWithTag("MainCamera");
+    auto* timer = cam ? cam->component<TimeController_QVD1>() : nullptr;
+    auto* follow = cam ? cam->component<SmoothFollow_QVD1>() : nullptr;
+    if (timer) timer->setEnabled(true);
+    if (follow) {
+        follow->setEnabled(true);
+        follow->player_cams();
+        const int robot = Prefs::GetInt(PrefsKeys::MyPlayers);
+        if (robot >= 0 && robot < static_cast<int>(maincam.size())) {
+            follow->CameraSwitch(maincam[static_cast<size_t>(robot)].get(), kCameraDistance,
+                                 kCameraHeight);
+        } else {
+            // A robot index from outside the selection's range has no camera target: the
+            // camera keeps the player camera that player_cams chose.
+            log(fmt::format("no camera target for robot {}", robot));
+        }
+    }
+    if (auto* dialogs = cam ? cam->component<GameDialogs_QVD1>() : nullptr) dialogs->ShowUI();
+    world().setTimeScale(1);
+}
