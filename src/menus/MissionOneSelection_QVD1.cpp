@@ -1,0 +1,130 @@
+#include "menus/MissionOneSelection_QVD1.h"
+
+#include "menus/MenuEntries.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/NumberFormat.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "state/GlobalScripts.h"
+#include "state/PrefsKeys.h"
+
+using namespace sb;
+
+SB_REFLECT(MissionOneSelection_QVD1, sb::Behaviour) {
+    r.required("loading", &MissionOneSelection_QVD1::loading);
+    r.field("mission1", &MissionOneSelection_QVD1::mission1);
+    r.field("mission2", &MissionOneSelection_QVD1::mission2);
+    r.field("mission3", &MissionOneSelection_QVD1::mission3);
+    r.field("mission4", &MissionOneSelection_QVD1::mission4);
+    r.field("levelsContent1", &MissionOneSelection_QVD1::levelsContent1);
+    r.field("levelsContent2", &MissionOneSelection_QVD1::levelsContent2);
+    r.field("levelsContent3", &MissionOneSelection_QVD1::levelsContent3);
+    r.field("levelsContent4", &MissionOneSelection_QVD1::levelsContent4);
+    r.field("levelOpen", &MissionOneSelection_QVD1::levelOpen);
+    r.required("loadingBar", &MissionOneSelection_QVD1::loadingBar);
+    r.required("loadingText", &MissionOneSelection_QVD1::loadingText);
+    r.field("once", &MissionOneSelection_QVD1::once);
+    r.op("SelectLevel", &MissionOneSelection_QVD1::SelectLevel);
+    r.op("OnBtnBack", &MissionOneSelection_QVD1::OnBtnBack);
+}
+
+int32_t MissionOneSelection_QVD1::chosenWorld() {
+    const int32_t mission = GlobalScripts::CurrMissionIndex;
+    return mission >= 0 && mission < kWorldCount ? mission + 1 : 0;
+}
+
+SceneObject* MissionOneSelection_QVD1::panelOf(int32_t w) const {
+    switch (w) {
+        case 1:
+            return mission1.get();
+        case 2:
+            return mission2.get();
+        case 3:
+            return mission3.get();
+        case 4:
+            return mission4.get();
+        default:
+            return nullptr;
+    }
+}
+
+const std::vector<Ref<SceneObject>>* MissionOneSelection_QVD1::levelsOf(int32_t w) const {
+    switch (w) {
+        case 1:
+            return &levelsContent1;
+        case 2:
+            return &levelsContent2;
+        case 3:
+            return &levelsContent3;
+        case 4:
+            return &levelsContent4;
+        default:
+            return nullptr;
+    }
+}
+
+void MissionOneSelection_QVD1::onStart() {
+    world().setTimeScale(1);
+    // A world index from outside the four worlds opens nothing: levelOpen stays 0.
+    if (const int32_t w = chosenWorld())
+        levelOpen = menus::clampStoredCount(PrefsKeys::tank(w), 1, kLevelsPerWorld);
+}
+
+void MissionOneSelection_QVD1::onFrame() {
+    const int32_t w = chosenWorld();
+    if (w != 0) {
+        if (SceneObject* panel = panelOf(w)) panel->setActive(true);
+        // World 1's buttons are opened once; the others every frame. Either way the open
+        // buttons stay open.
+        if (w != 1 || !once) {
+            menus::openEntries(*levelsOf(w), levelOpen, kLockChild);
+            if (w == 1 && levelOpen > 0) once = true;
+        }
+    }
+    // The back key leaves this screen on Android only; desktop players use the back button.
+    if (Input::platform() == Platform::Android && Input::of(world()).getKeyUp(Key::Escape))
+        SceneManager::of(world()).loadScene(2);
+}
+
+void MissionOneSelection_QVD1::SelectLevel(int index) {
+    // One load at a time: a second press while the bar fills would start a second load.
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    world().setTimeScale(1);
+    if (SceneObject* panel = loading.get()) panel->setActive(true);
+    GlobalScripts::CurrLevelIndex = index;
+    startSequence(loadLevel());
+}
+
+void MissionOneSelection_QVD1::OnBtnBack() {
+    SceneManager::of(world()).loadScene("Mode");
+}
+
+Sequence MissionOneSelection_QVD1::loadLevel() {
+    co_await nextFrame();
+    load_ = SceneManager::of(world()).loadSceneAsync("City");
+    load_->setAllowSceneActivation(false);
+    while (!load_->isDone()) {
+        Slider* bar = loadingBar.get();
+        if (bar) {
+            bar->setValue(bar->value() + world().time().deltaTime / kBarSeconds);
+            if (Text* label = loadingText.get()) label->text = formatP0(bar->value());
+            // The slider stops at exactly 1, so a full bar is 1 and not 0.99999.
+            if (load_->progress() >= 0.9f && bar->value() == 1.0f)
+                load_->setAllowSceneActivation(true);
+        }
+        co_await nextFrame();
+    }
+    if (load_->failed()) {
+        // A level that cannot be loaded must not leave the loading panel up for good: the
+        // screen comes back so the player can choose again.
+        log("levelloadfailed");
+        if (SceneObject* panel = loading.get()) panel->setActive(false);
+        if (Slider* bar = loadingBar.get()) bar->setValueWithoutNotify(0);
+        loadStarted_ = false;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Sequence.h"
+
+namespace sb {
+class SceneLoadOperation;
+class Slider;
+class Text;
+}  // namespace sb
+
+// The level selection of every world: shows the chosen world's panel, opens as many of its
+// level buttons as the world's open-level key allows, stores the chosen level in
+// GlobalScripts::CurrLevelIndex and loads the gameplay scene behind the loading bar.
+class MissionOneSelection_QVD1 : public sb::Behaviour {
+  public:
+    static constexpr int32_t kWorldCount = 4;
+    static constexpr int32_t kLevelsPerWorld = 5;
+    // A level button's lock picture.
+    static constexpr int kLockChild = 1;
+    // The bar fills in this many seconds of scaled time; the level shows no sooner.
+    static constexpr float kBarSeconds = 10.0f;
+
+    sb::Ref<sb::SceneObject> loading;
+    sb::Ref<sb::SceneObject> mission1;
+    sb::Ref<sb::SceneObject> mission2;
+    sb::Ref<sb::SceneObject> mission3;
+    sb::Ref<sb::SceneObject> mission4;
+    // Entry j of world w's list is its level j + 1: a button with its lock picture as child 1.
+    std::vector<sb::Ref<sb::SceneObject>> levelsContent1;
+    std::vector<sb::Ref<sb::SceneObject>> levelsContent2;
+    std::vector<sb::Ref<sb::SceneObject>> levelsContent3;
+    std::vector<sb::Ref<sb::SceneObject>> levelsContent4;
+    int32_t levelOpen = 0;
+    sb::Ref<sb::Slider> loadingBar;
+    sb::Ref<sb::Text> loadingText;
+    bool once = false;
+
+    // Each level button passes its global level number, 5 x (world - 1) + place in the world.
+    void SelectLevel(int index);
+    void OnBtnBack();
+
+    void onStart() override;
+    void onFrame() override;
+
+  private:
+    // The level loading sequence: "City" in the background, shown once the bar is full.
+    sb::Sequence loadLevel();
+    // The chosen world, 1-4; 0 when CurrMissionIndex names no world.
+    static int32_t chosenWorld();
+    sb::SceneObject* panelOf(int32_t world) const;
+    const std::vector<sb::Ref<sb::SceneObject>>* levelsOf(int32_t world) const;
+
+    std::shared_ptr<sb::SceneLoadOperation> load_;
+    bool loadStarted_ = false;
+};

@@ -1,0 +1,79 @@
+#include "menus/MissionThreeSelection_QVD1.h"
+
+#include "menus/MenuEntries.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "state/GlobalScripts.h"
+#include "state/PrefsKeys.h"
+
+using namespace sb;
+
+SB_REFLECT(MissionThreeSelection_QVD1, sb::Behaviour) {
+    r.required("loading", &MissionThreeSelection_QVD1::loading);
+    r.field("buttonSound", &MissionThreeSelection_QVD1::buttonSound);
+    r.field("levelOpen", &MissionThreeSelection_QVD1::levelOpen);
+    r.field("levelsContent", &MissionThreeSelection_QVD1::levelsContent);
+    r.op("OnBtnLevel1", &MissionThreeSelection_QVD1::OnBtnLevel1);
+    r.op("OnBtnLevel2", &MissionThreeSelection_QVD1::OnBtnLevel2);
+    r.op("OnBtnLevel3", &MissionThreeSelection_QVD1::OnBtnLevel3);
+    r.op("OnBtnLevel4", &MissionThreeSelection_QVD1::OnBtnLevel4);
+    r.op("OnBtnLevel5", &MissionThreeSelection_QVD1::OnBtnLevel5);
+    r.op("OnBtnLevel6", &MissionThreeSelection_QVD1::OnBtnLevel6);
+    r.op("OnLoading", &MissionThreeSelection_QVD1::OnLoading);
+    r.op("OnBtnBack", &MissionThreeSelection_QVD1::OnBtnBack);
+}
+
+void MissionThreeSelection_QVD1::onStart() {
+    levelOpen = menus::clampStoredCount(PrefsKeys::tank(3), 1, kLevelsPerWorld);
+}
+
+void MissionThreeSelection_QVD1::onFrame() {
+    menus::openEntries(levelsContent, levelOpen, kLockChild);
+    if (Input::of(world()).getKeyUp(Key::Escape)) {
+        click();
+        if (Input::platform() == Platform::Android) SceneManager::of(world()).loadScene(1);
+    }
+}
+
+void MissionThreeSelection_QVD1::OnBtnLevel1() {
+    playLevel(kFirstLevel);
+}
+void MissionThreeSelection_QVD1::OnBtnLevel2() {
+    playLevel(kFirstLevel + 1);
+}
+void MissionThreeSelection_QVD1::OnBtnLevel3() {
+    playLevel(kFirstLevel + 2);
+}
+void MissionThreeSelection_QVD1::OnBtnLevel4() {
+    playLevel(kFirstLevel + 3);
+}
+void MissionThreeSelection_QVD1::OnBtnLevel5() {
+    playLevel(kFirstLevel + 4);
+}
+// The sixth button plays the level after world 3's last, the first of world 4.
+void MissionThreeSelection_QVD1::OnBtnLevel6() {
+    playLevel(kFirstLevel + 5);
+}
+
+void MissionThreeSelection_QVD1::playLevel(int32_t level) {
+    click();
+    OnLoading();
+    GlobalScripts::CurrLevelIndex = level;
+    SceneManager::of(world()).loadScene("The City 3");
+}
+
+void MissionThreeSelection_QVD1::OnLoading() {
+    if (SceneObject* panel = loading.get()) panel->setActive(true);
+}
+
+void MissionThreeSelection_QVD1::OnBtnBack() {
+    click();
+    SceneManager::of(world()).loadScene(1);
+}
+
+void MissionThreeSelection_QVD1::click() {
+    if (AudioSource* source = component<AudioSource>()) source->playOneShot(buttonSound);
+}

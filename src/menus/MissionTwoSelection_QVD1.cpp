@@ -1,0 +1,60 @@
+#include "menus/MissionTwoSelection_QVD1.h"
+
+#include "menus/MenuEntries.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "state/GlobalScripts.h"
+#include "state/PrefsKeys.h"
+
+using namespace sb;
+
+SB_REFLECT(MissionTwoSelection_QVD1, sb::Behaviour) {
+    r.required("loading", &MissionTwoSelection_QVD1::loading);
+    r.field("buttonSound", &MissionTwoSelection_QVD1::buttonSound);
+    r.field("levelOpen", &MissionTwoSelection_QVD1::levelOpen);
+    r.field("levelsContent", &MissionTwoSelection_QVD1::levelsContent);
+    r.field("once", &MissionTwoSelection_QVD1::once);
+    r.op("SelectLevel", &MissionTwoSelection_QVD1::SelectLevel);
+    r.op("OnLoading", &MissionTwoSelection_QVD1::OnLoading);
+    r.op("OnBtnBack", &MissionTwoSelection_QVD1::OnBtnBack);
+}
+
+void MissionTwoSelection_QVD1::onStart() {
+    levelOpen = menus::clampStoredCount(PrefsKeys::tank(2), 1, kLevelsPerWorld);
+}
+
+void MissionTwoSelection_QVD1::onFrame() {
+    if (!once) {
+        menus::openEntries(levelsContent, levelOpen, kLockChild);
+        if (levelOpen > 0) once = true;
+    }
+    if (Input::of(world()).getKeyUp(Key::Escape)) {
+        click();
+        if (Input::platform() == Platform::Android) SceneManager::of(world()).loadScene(1);
+    }
+}
+
+void MissionTwoSelection_QVD1::SelectLevel(int index) {
+    // One load at a time: a second press while the panel shows would load the level twice.
+    if (isDelayCallPending(&MissionTwoSelection_QVD1::OnLoading)) return;
+    click();
+    if (SceneObject* panel = loading.get()) panel->setActive(true);
+    GlobalScripts::CurrLevelIndex = index;
+    delayCall(&MissionTwoSelection_QVD1::OnLoading, kLoadingSeconds);
+}
+
+void MissionTwoSelection_QVD1::OnLoading() {
+    SceneManager::of(world()).loadScene("The City 1");
+}
+
+void MissionTwoSelection_QVD1::OnBtnBack() {
+    click();
+    SceneManager::of(world()).loadScene("Mode");
+}
+
+void MissionTwoSelection_QVD1::click() {
+    if (AudioSource* source = component<AudioSource>()) source->playOneShot(buttonSound);
+}
