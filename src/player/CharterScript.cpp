@@ -1,0 +1,66 @@
+#include "player/CharterScript.h"
+
+#include <cmath>
+
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+
+SB_REFLECT(CharterScript, sb::Behaviour) {
+    r.field("speed", &CharterScript::speed);
+    r.field("Targets", &CharterScript::Targets);
+    r.field("pathsGiven", &CharterScript::pathsGiven);
+    r.field("frontoffSets", &CharterScript::frontoffSets);
+    r.field("isCollideWithPoliceCar", &CharterScript::isCollideWithPoliceCar);
+    r.field("isComplete", &CharterScript::isComplete);
+    r.field("counter", &CharterScript::counter);
+    r.property("hit", &CharterScript::hit, &CharterScript::setHit);
+}
+
+void CharterScript::onStart() {
+    Targets.clear();
+    if (sb::SceneObject* path = pathsGiven.get()) {
+        for (sb::SceneObject* waypoint : path->transform().children())
+            Targets.emplace_back(waypoint);
+    }
+    counter = 0;
+}
+
+void CharterScript::onFrame() {
+    sb::Transform& self = transform();
+    const sb::Vec3 origin = self.position() + frontoffSets;
+    auto found = sb::PhysicsWorld::of(world()).raycast(origin, self.forward(), kLookAhead);
+    hit_.reset(found ? found->object : nullptr);
+    if (found && found->object && found->object->name() == kBlockerName) return;
+    walk();
+}
+
+void CharterScript::walk() {
+    if (isCollideWithPoliceCar) return;
+    // A path without waypoints, or whose waypoint is gone, leaves the walker standing.
+    if (counter < 0 || counter >= static_cast<int>(Targets.size())) return;
+    sb::SceneObject* waypoint = Targets[static_cast<size_t>(counter)].get();
+    if (!waypoint) return;
+
+    sb::Transform& self = transform();
+    const sb::Vec3 goal = waypoint->transform().position();
+    sb::Vec3 pos = sb::math::moveTowards(self.position(), goal, speed * world().time().deltaTime);
+    self.setPosition(pos);
+
+    // Upright: face the waypoint at the own height. Standing on it there is no direction.
+    const sb::Vec3 ahead(goal.x - pos.x, 0.0f, goal.z - pos.z);
+    if (ahead.x * ahead.x + ahead.z * ahead.z > 1e-8f) self.lookAt(sb::Vec3(goal.x, pos.y, goal.z));
+
+    if (sb::math::length(pos - goal) < kArrived) {
+        if (!isComplete) {
+            if (counter + 1 < static_cast<int>(Targets.size())) {
+                ++counter;
+            } else {
+                isComplete = true;
+            }
+        } else {
+            counter = 0;
+            isComplete = false;
+        }
+    }
+}
