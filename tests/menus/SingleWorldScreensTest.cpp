@@ -20,7 +20,8 @@ struct SingleWorld : ::testing::Test {
     sb::test::TestWorld tw;
 
     sb::SceneObject& find(const char* path) {
-        sb::SceneObject* o = tw->find(path);
+        // Hidden objects too: the loading panel starts inactive.
+        sb::SceneObject* o = tw->activeScene()->findPath("/" + std::string(path));
         EXPECT_NE(o, nullptr) << path;
         return *o;
     }
