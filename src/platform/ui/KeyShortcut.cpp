@@ -21,19 +21,7 @@ void KeyShortcut::onStart() {
 }
 
 bool KeyShortcut::canPress() const {
-    if (!button || !button->isClickable()) return false;
-    World& w = world();
-    UiSystem& ui = UiSystem::of(w);
-    auto corners = ui.screenCorners(w, button->object());
-    if (!corners) return false;
-    Vec2 centre{0};
-    for (const Vec2& c : *corners)
-        centre += c * 0.25f;
-    // Presses are taken in window pixels; the layout may be built for another pixel size.
-    const Vec2 layout = ui.layoutSize(w);
-    const Vec2 screen = Input::of(w).screenSize();
-    if (layout.x > 0 && layout.y > 0) centre *= screen / layout;
-    return ui.hitTest(w, centre).button == button.get();
+    return button && UiSystem::of(world()).reachable(world(), *button);
 }
 
 bool KeyShortcut::anyDown() const {

@@ -109,6 +109,20 @@ bool UiSystem::click(Button& button) {
     return true;
 }
 
+bool UiSystem::reachable(World& world, const Button& button) {
+    if (!button.isClickable()) return false;
+    auto corners = screenCorners(world, button.object());
+    if (!corners) return false;
+    Vec2 centre{0};
+    for (const Vec2& c : *corners)
+        centre += c * 0.25f;
+    // Presses arrive in input units; the layout may be built for another pixel size.
+    const Vec2 layout = layoutSize(world);
+    const Vec2 screen = Input::of(world).screenSize();
+    if (layout.x > 0 && layout.y > 0) centre *= screen / layout;
+    return hitTest(world, centre).button == &button;
+}
+
 bool UiSystem::press(Button& button) {
     if (!button.isClickable()) return false;
     queued_.push_back({CodeAction::Press, Ref<Button>(&button)});

@@ -46,6 +46,9 @@ class UiSystem : public WorldSystem {
 
     // What a press at a window position would reach now.
     UiHit hitTest(World& world, Vec2 windowPos);
+    // Whether a finger could press the button now: shown, switched on, interactable and on top
+    // at its own centre (not covered by a dialog).
+    bool reachable(World& world, const Button& button);
     // The object's rectangle on screen (bottom-left, bottom-right, top-right, top-left in
     // window pixels); nothing if it is not shown on a canvas.
     std::optional<std::array<Vec2, 4>> screenCorners(World& world, const SceneObject& object);
