@@ -43,10 +43,11 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
     fo.fixedFrameTime = o.headless || o.offscreen ? fixed : 0.0f;
     std::string error;
     auto frontend = factory(fo, error);
+    // One sentence, so the reason and the way out are read together.
     if (!frontend)
-        err << "Cannot open the game window: " << error
-            << "\nRun without it with --headless (for example: shiftbot --headless --script "
-               "FILE).\n";
+        err << "Cannot open the game window (" << error
+            << "); run the game without one with --headless, for example: shiftbot --headless "
+               "--script FILE\n";
     return frontend;
 }
 

@@ -100,7 +100,10 @@ TEST(WindowFrontend, WithoutADisplayTheGameSaysHowToRunHeadlessAndFails) {
     options.saveDir = (std::filesystem::temp_directory_path() / "shiftbot-no-display").string();
     std::ostringstream out, err;
     EXPECT_NE(App::run(options, out, err), 0);
-    EXPECT_NE(err.str().find("--headless"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str(),
+              "Cannot open the game window (there is no display to open it on); run the game "
+              "without one with --headless, for example: shiftbot --headless --script FILE\n");
+    EXPECT_EQ(out.str(), "");
     std::filesystem::remove_all(options.saveDir);
 }
 

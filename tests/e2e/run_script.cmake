@@ -2,6 +2,7 @@
 #   #! args: <extra options>     passed to the executable
 #   #! exit: <code>              the exit code the run must end with (default 0)
 #   #! output: <text>            text the combined output must contain (repeatable)
+#   #! stdin                     the script is piped in as `--script -` instead of named
 # In the arguments, @FIXTURES@ stands for the tests/fixtures folder.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -11,6 +12,8 @@ file(STRINGS ${SCRIPT} header REGEX "^#! ")
 set(args)
 set(want_exit 0)
 set(want_output)
+set(script_args --script ${SCRIPT})
+set(input)
 foreach(line IN LISTS header)
   if(line MATCHES "^#! args: (.*)$")
     string(REPLACE "@FIXTURES@" "${fixtures}" expanded "${CMAKE_MATCH_1}")
@@ -20,11 +23,14 @@ foreach(line IN LISTS header)
     set(want_exit ${CMAKE_MATCH_1})
   elseif(line MATCHES "^#! output: (.*)$")
     list(APPEND want_output "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^#! stdin$")
+    set(script_args --script -)
+    set(input INPUT_FILE ${SCRIPT})
   endif()
 endforeach()
 execute_process(
-  COMMAND ${SHIFTBOT} --headless --save-dir ${WORK}/save --script ${SCRIPT} ${args}
-  WORKING_DIRECTORY ${WORK}
+  COMMAND ${SHIFTBOT} --headless --save-dir ${WORK}/save ${script_args} ${args}
+  WORKING_DIRECTORY ${WORK} ${input}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
 message("${out}${err}")
 if(NOT code EQUAL want_exit)

@@ -161,8 +161,14 @@ bool GameWindow::pollEvents() {
 
 void GameWindow::setFullscreen(bool on) {
     if (offscreen_ || on == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         fullscreen_ = on;
+        // Without a window manager nobody gives the window its old size back, and it would
+        // stay as large as the screen.
+        if (!on && windowedWidth_ > 0 && windowedHeight_ > 0)
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
     syncSize();
 }
 

@@ -66,6 +66,8 @@ class GameWindow {
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool fullscreen_ = false;
+    int windowedWidth_ = 0;  // the size to return to from fullscreen
+    int windowedHeight_ = 0;
     bool quitRequested_ = false;
     bool vsync_ = false;
     std::string driver_;

@@ -274,11 +274,14 @@ TEST_P(LoaderErrors, RefusedWithFileAndPathAndThePreviousSceneStays) {
     const size_t templates = PrefabLibrary::of(world).checkpoint();
     const int created = test::Probe::created;
 
+    LogCapture logs;
     EXPECT_FALSE(scenes.loadScene("Bad")) << c.what;
     // One message: the file, then the path, then what was wrong.
     EXPECT_THAT(scenes.lastError(),
                 HasSubstr(c.file + ": " + (c.jsonPath.empty() ? "" : c.jsonPath + ": ")));
     EXPECT_THAT(scenes.lastError(), HasSubstr(c.message));
+    ASSERT_EQ(logs.lines().size(), 1u) << c.what << ": one line in the log, no more";
+    EXPECT_THAT(logs.lines()[0], HasSubstr(scenes.lastError()));
     auto op = scenes.loadSceneAsync("Bad");
     for (int i = 0; i < 5 && !op->isDone(); ++i)
         world.frame(1.0f / 60);

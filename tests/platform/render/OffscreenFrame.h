@@ -55,6 +55,11 @@ class OffscreenFrame : public ::testing::Test {
         window_ = nullptr;
     }
     void SetUp() override {
+        // CI installs the software GL these frames need, so there a missing context is a
+        // fault to see, not a reason to pass quietly.
+        const char* ci = std::getenv("CI");
+        if (!window_ && ci && std::string(ci) == "true")
+            FAIL() << "no offscreen GL context under CI: " << reason_;
         if (!window_) GTEST_SKIP() << "no GL context can be had here: " << reason_;
         window_->device().resize(kWidth, kHeight);
         renderer_ = &tw->addSystem<Renderer>(window_->device());

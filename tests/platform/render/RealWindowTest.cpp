@@ -1,0 +1,145 @@
+// The real game window on an X server of the test's own (a virtual framebuffer): its size,
+// that it can be resized, F11 in and out of fullscreen, and what it says of vsync.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/render/GameWindow.h"
+
+namespace sb {
+namespace {
+
+constexpr int kScreenW = 1600;
+constexpr int kScreenH = 900;
+
+// An Xvfb of its own, on a display number the server picks, made the DISPLAY while it lives.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        const char* old = std::getenv("DISPLAY");
+        if (old) saved_ = old;
+        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+            ::unsetenv(name);
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        ok_ = true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (saved_) {
+            ::setenv("DISPLAY", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
+    std::optional<std::string> saved_;
+};
+
+bool underCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+void pressF11() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_F11;
+    e.key.keysym.scancode = SDL_SCANCODE_F11;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// The X server answers a fullscreen or resize request a moment later.
+template <class Pred>
+bool settles(GameWindow& w, Pred pred) {
+    for (int i = 0; i < 100; ++i) {
+        w.pollEvents();
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
+    VirtualDisplay display;
+    if (!display.ok()) {
+        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    std::string error;
+    auto window = GameWindow::open(WindowOptions{}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->videoDriver(), "x11");
+    EXPECT_FALSE(window->offscreen());
+    EXPECT_EQ(window->width(), 1280);
+    EXPECT_EQ(window->height(), 720);
+    const Uint32 flags = SDL_GetWindowFlags(window->sdlWindow());
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(flags & SDL_WINDOW_HIDDEN);
+    // Vsync is asked for; what the window reports is what the driver agreed to (the virtual
+    // framebuffer's software GL refuses a swap interval, and then frames are paced by time).
+    EXPECT_EQ(window->vsync(), SDL_GL_GetSwapInterval() != 0);
+
+    // A resize by the user reaches the drawing size.
+    SDL_SetWindowSize(window->sdlWindow(), 1000, 600);
+    EXPECT_TRUE(settles(*window, [&] { return window->width() == 1000; })) << window->width();
+    EXPECT_EQ(window->height(), 600);
+
+    pressF11();
+    EXPECT_TRUE(settles(*window, [&] { return window->width() == kScreenW; }))
+        << window->width() << "x" << window->height();
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_EQ(window->height(), kScreenH);
+
+    pressF11();
+    EXPECT_TRUE(settles(*window, [&] { return window->width() == 1000; })) << window->width();
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(window->height(), 600);
+}
+
+}  // namespace
+}  // namespace sb
