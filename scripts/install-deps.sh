@@ -13,6 +13,8 @@ packages=(
   # rendering tests, screenshots), and its OpenGL ES library
   libegl1 libegl-mesa0 libgl1 libgl1-mesa-dri libgles2
   xvfb xauth
+  # a picture of the real window on a virtual display: xwd, then xwdtopnm | pnmtopng
+  x11-apps netpbm
   clang-format
 )
 
