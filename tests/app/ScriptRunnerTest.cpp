@@ -16,8 +16,8 @@
 namespace sb {
 namespace {
 
-using ::testing::HasSubstr;
 using test::RpGauge;
+using ::testing::HasSubstr;
 using Status = ScriptRunner::Status;
 
 class Runner : public ::testing::Test {
@@ -29,6 +29,7 @@ class Runner : public ::testing::Test {
         g1 = &rig.add<RpGauge>();
         SceneObject& arm = tw.object("arm", &rig);
         arm.transform().setLocalPosition({0, 7, 0});
+        arm.transform().setLocalEulerAngles({0, 30, 0});
         g2 = &arm.add<RpGauge>();
         g2->level = 9;
         g1->level = 2.5f;
@@ -110,6 +111,9 @@ TEST_F(Runner, OperandsReachFieldsThroughReflection) {
         {"/rig.RpGauge.slots", "[4, 5, 6]"},
         {"/rig/Sphere.001.position.x", "5"},
         {"/hud.Text.text", "\"0/5\""},
+        {"Text.text", "\"0/5\""},
+        {"RpGauge#2.eulerAngles.y", "30"},
+        {"/rig/arm.eulerAngles.y", "30"},
         {"RpGauge.level", nullptr, "2 objects have a RpGauge"},
         {"RpGauge#3.level", nullptr, "there are only 2"},
         {"RpGauge#0.level", nullptr, "counting from 1"},
@@ -215,8 +219,7 @@ TEST_F(Runner, ConditionsHoldFailOrAreErrors) {
     for (const auto& c : cases) {
         ScriptRunner fresh(tw.world(), host(), out, err);
         sb::log("levelopen2");  // logs count from the start of the run
-        EXPECT_EQ(fresh.runLine(std::string("expect ") + c.condition, 1), c.status)
-            << c.condition;
+        EXPECT_EQ(fresh.runLine(std::string("expect ") + c.condition, 1), c.status) << c.condition;
         EXPECT_EQ(fresh.anyFailed(), c.failed) << c.condition;
     }
 }
@@ -238,12 +241,12 @@ TEST_F(Runner, AFailedExpectationSaysWhatItSawAndTheRunGoesOn) {
 }
 
 TEST_F(Runner, AnythingNotUnderstoodEndsTheRunWithAnError) {
-    const char* bad[] = {"jump 3",          "frames",          "frames -1",
-                         "frames 2.5",      "wait soon",       "key NoSuchKey",
-                         "call RpGauge#1",  "call Nope.x",     "print",
-                         "dump now",        "set RpGauge#1",   "until value RpGauge#1.level == 1",
-                         "\"frames\" 1",    "frames \"1",      "stick nobody 0 1",
-                         "click /rig",      "screenshot x.png"};
+    const char* bad[] = {"jump 3",         "frames",          "frames -1",
+                         "frames 2.5",     "wait soon",       "key NoSuchKey",
+                         "call RpGauge#1", "call Nope.x",     "print",
+                         "dump now",       "set RpGauge#1",   "until value RpGauge#1.level == 1",
+                         "\"frames\" 1",   "frames \"1",      "stick nobody 0 1",
+                         "click /rig",     "screenshot x.png"};
     for (const char* l : bad) {
         RpGauge::total = 0;
         std::ostringstream e;
@@ -313,11 +316,16 @@ TEST_F(Runner, CallRunsBoundOperationsWithTheirArgument) {
 }
 
 TEST_F(Runner, SetWritesFieldsPartsReferencesAndPrefs) {
-    const char* lines[] = {"set RpGauge#1.level 7.5",   "set RpGauge#1.offset [4, 5, 6]",
-                           "set RpGauge#2.offset.y 9",  "set RpGauge#1.slots[0] 42",
-                           "set RpGauge::total 3",      "set RpGauge#1.buddy /hud",
-                           "set RpGauge#1.twin null",   "set /rig/arm.position [1, 1, 1]",
-                           "set RpGauge#1.turn [0, 45, 0]", "set RpGauge#1.label \"a b\"",
+    const char* lines[] = {"set RpGauge#1.level 7.5",
+                           "set RpGauge#1.offset [4, 5, 6]",
+                           "set RpGauge#2.offset.y 9",
+                           "set RpGauge#1.slots[0] 42",
+                           "set RpGauge::total 3",
+                           "set RpGauge#1.buddy /hud",
+                           "set RpGauge#1.twin null",
+                           "set /rig/arm.position [1, 1, 1]",
+                           "set RpGauge#1.turn [0, 45, 0]",
+                           "set RpGauge#1.label \"a b\"",
                            "set prefs Tank2 4"};
     for (const char* l : lines)
         EXPECT_EQ(line(l), Status::Ok) << l << ": " << err.str();
@@ -333,10 +341,10 @@ TEST_F(Runner, SetWritesFieldsPartsReferencesAndPrefs) {
     EXPECT_EQ(g1->label, "a b");
     EXPECT_EQ(Prefs::GetInt("Tank2"), 4);
 
-    const char* bad[] = {"set RpGauge#1.level fast", "set RpGauge#2.name x",
+    const char* bad[] = {"set RpGauge#1.level fast",    "set RpGauge#2.name x",
                          "set RpGauge#1.offset [1, 2]", "set prefs bad/key 1",
                          "set prefs Tank2 99999999999", "set RpGauge#1.twin /hud",
-                         "set RpGauge#1.slots [1, ", "set RpGauge#1.label two words"};
+                         "set RpGauge#1.slots [1, ",    "set RpGauge#1.label two words"};
     for (const char* l : bad)
         EXPECT_EQ(line(l), Status::Error) << l;
 }
@@ -428,7 +436,8 @@ TEST(ScriptLine, WordsQuotesAndComments) {
         {"print Type#2.field  # the second", {"print", "Type#2.field"}},
         {"  # only a comment", {}},
         {"set X \"say \\\"hi\\\"\"", {"set", "X", "say \"hi\""}},
-        {"expect active \"/Main Camera\".position.y", {"expect", "active", "/Main Camera.position.y"}},
+        {"expect active \"/Main Camera\".position.y",
+         {"expect", "active", "/Main Camera.position.y"}},
         {"log \"#not a comment\"", {"log", "#not a comment"}},
     };
     for (const auto& c : cases) {
