@@ -21,6 +21,7 @@ SB_REFLECT(Missions, sb::Behaviour) {
     r.field("isMissionTyping", &Missions::isMissionTyping);
     r.op("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage));
     r.op("StartMissionMessageText", &Missions::StartMissionMessageText);
+    r.op("MissionCorutine2", &Missions::startMissionCorutine2);
     r.op("missionOne", &Missions::missionOne);
     r.op("missionTwo", &Missions::missionTwo);
     r.op("DeActiveUIlable", &Missions::DeActiveUIlable);
@@ -66,6 +67,10 @@ void Missions::StartMissionMessage() {
     showLabel();
     isMissionTyping = false;
     startSequence(MissionCorutine2(mission2));
+}
+
+void Missions::startMissionCorutine2(const std::string& str) {
+    startSequence(MissionCorutine2(str));
 }
 
 void Missions::StartMissionMessageText(const std::string& str) {

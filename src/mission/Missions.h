@@ -41,6 +41,9 @@ class Missions : public sb::Behaviour {
     // The first message at the fixed step: StartMissionMessage(0.1, str), for content and
     // automation.
     void StartMissionMessageText(const std::string& str);
+    // Starts the second typing sequence on `str` (the second message); for content and
+    // automation.
+    void startMissionCorutine2(const std::string& str);
     // One step of each typing: the next character, or the end of the message.
     void missionOne(const std::string& st);
     void missionTwo(const std::string& st);

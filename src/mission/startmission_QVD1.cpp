@@ -24,6 +24,7 @@ SB_REFLECT(startmission_QVD1, sb::Behaviour) {
     r.field("btnsound", &startmission_QVD1::btnsound);
     r.staticField("again", &startmission_QVD1::again);
     r.op("StartMission", &startmission_QVD1::StartMission);
+    r.op("missionstart", &startmission_QVD1::startMissionstart);
 }
 
 void startmission_QVD1::onEnable() {
@@ -32,6 +33,10 @@ void startmission_QVD1::onEnable() {
 }
 
 void startmission_QVD1::onStart() {
+    startMissionstart();
+}
+
+void startmission_QVD1::startMissionstart() {
     startSequence(missionstart());
 }
 

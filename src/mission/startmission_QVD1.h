@@ -32,6 +32,9 @@ class startmission_QVD1 : public sb::Behaviour {
 
     // Bound to the briefing dialog's start button.
     void StartMission();
+    // Starts the opening sequence (line, then the dialog a frame later), as the first run
+    // does; for content and automation.
+    void startMissionstart();
 
     void onEnable() override;
     void onStart() override;
