@@ -1,12 +1,12 @@
 #include "menus/MissionOneSelection_QVD1.h"
 
+#include "menus/LevelLoading.h"
 #include "menus/MenuEntries.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
@@ -93,38 +93,21 @@ void MissionOneSelection_QVD1::onFrame() {
 void MissionOneSelection_QVD1::SelectLevel(int index) {
     // One load at a time: a second press while the bar fills would start a second load.
     if (loadStarted_) return;
-    loadStarted_ = true;
     world().setTimeScale(1);
-    if (SceneObject* panel = loading.get()) panel->setActive(true);
     GlobalScripts::CurrLevelIndex = index;
-    startSequence(loadLevel());
+    // A gameplay scene missing from the build would leave the loading panel up for good:
+    // the screen stays as it is, so the player can still go back.
+    const BuildList& build = SceneManager::of(world()).buildList();
+    const BuildList::Entry* city = build.at(build.indexOf(LevelLoading::kGameplayScene));
+    if (!city || city->file.empty()) {
+        log(std::string("cannot load ") + LevelLoading::kGameplayScene);
+        return;
+    }
+    loadStarted_ = true;
+    if (SceneObject* panel = loading.get()) panel->setActive(true);
+    startSequence(LevelLoading::run(world(), loadingBar, loadingText));
 }
 
 void MissionOneSelection_QVD1::OnBtnBack() {
     SceneManager::of(world()).loadScene("Mode");
-}
-
-Sequence MissionOneSelection_QVD1::loadLevel() {
-    co_await nextFrame();
-    load_ = SceneManager::of(world()).loadSceneAsync("City");
-    load_->setAllowSceneActivation(false);
-    while (!load_->isDone()) {
-        Slider* bar = loadingBar.get();
-        if (bar) {
-            bar->setValue(bar->value() + world().time().deltaTime / kBarSeconds);
-            if (Text* label = loadingText.get()) label->text = formatP0(bar->value());
-            // The slider stops at exactly 1, so a full bar is 1 and not 0.99999.
-            if (load_->progress() >= 0.9f && bar->value() == 1.0f)
-                load_->setAllowSceneActivation(true);
-        }
-        co_await nextFrame();
-    }
-    if (load_->failed()) {
-        // A level that cannot be loaded must not leave the loading panel up for good: the
-        // screen comes back so the player can choose again.
-        log("levelloadfailed");
-        if (SceneObject* panel = loading.get()) panel->setActive(false);
-        if (Slider* bar = loadingBar.get()) bar->setValueWithoutNotify(0);
-        loadStarted_ = false;
-    }
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Sequence.h"
 
 namespace sb {
-class SceneLoadOperation;
 class Slider;
 class Text;
 }  // namespace sb
@@ -24,8 +21,6 @@ class MissionOneSelection_QVD1 : public sb::Behaviour {
     static constexpr int32_t kLevelsPerWorld = 5;
     // A level button's lock picture.
     static constexpr int kLockChild = 1;
-    // The bar fills in this many seconds of scaled time; the level shows no sooner.
-    static constexpr float kBarSeconds = 10.0f;
 
     sb::Ref<sb::SceneObject> loading;
     sb::Ref<sb::SceneObject> mission1;
@@ -50,13 +45,10 @@ class MissionOneSelection_QVD1 : public sb::Behaviour {
     void onFrame() override;
 
   private:
-    // The level loading sequence: "City" in the background, shown once the bar is full.
-    sb::Sequence loadLevel();
     // The chosen world, 1-4; 0 when CurrMissionIndex names no world.
     static int32_t chosenWorld();
     sb::SceneObject* panelOf(int32_t world) const;
     const std::vector<sb::Ref<sb::SceneObject>>* levelsOf(int32_t world) const;
 
-    std::shared_ptr<sb::SceneLoadOperation> load_;
     bool loadStarted_ = false;
 };

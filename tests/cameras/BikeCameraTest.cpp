@@ -178,6 +178,20 @@ TEST_F(BikeFixture, DashboardShowsTheBikesValues) {
     EXPECT_NEAR(needle.transform().eulerAngles().z, 175, 1e-3);
     EXPECT_EQ(gearText.text, "N");
     EXPECT_EQ(gearText.color, Vec4(1, 1, 1, 1));
+
+    // The bike's own automatic gearbox: in gear 2 but barely rolling reads neutral, in white.
+    bike.automaticGear = true;
+    bike.NeutralGear = false;
+    bike.currentGear = 2;
+    bike.speed = 0.5f;
+    tw.frame();
+    EXPECT_EQ(speedText.text, "0");
+    EXPECT_EQ(gearText.text, "N");
+    EXPECT_EQ(gearText.color, Vec4(1, 1, 1, 1));
+    bike.speed = 12;
+    tw.frame();
+    EXPECT_EQ(gearText.text, "2");
+    EXPECT_EQ(gearText.color, Vec4(0, 1, 0, 1));
 }
 
 TEST_F(BikeFixture, RidingControlsReachTheBike) {

@@ -284,10 +284,11 @@ TEST_F(LevelScreen, ALevelThatCannotLoadGivesTheScreenBack) {
     scenes(*tw).setBuildList(sb::BuildList(entries));
     screen->SelectLevel(3);
     tw->frames(5);
-    EXPECT_TRUE(tw->logged("levelloadfailed"));
+    EXPECT_TRUE(tw->logged("cannot load City"));
     EXPECT_FALSE(loading->activeSelf());
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
     EXPECT_EQ(scenes(*tw).activeSceneName(), "Level");
-    // The player can choose again.
+    // Once the level is there, the player can choose again.
     scenes(*tw).setBuildList(list);
     screen->SelectLevel(4);
     EXPECT_TRUE(loading->activeSelf());
