@@ -1,0 +1,289 @@
+#include "world/TrafficDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "world/RoadGraph.h"
+
+using namespace sb;
+
+SB_REFLECT(TrafficDriver, sb::Behaviour) {
+    r.field("cruiseSpeed", &TrafficDriver::cruiseSpeed);
+    r.field("turnSpeed", &TrafficDriver::turnSpeed);
+    r.field("acceleration", &TrafficDriver::acceleration);
+    r.field("braking", &TrafficDriver::braking);
+    r.field("lookAhead", &TrafficDriver::lookAhead);
+    r.field("stopGap", &TrafficDriver::stopGap);
+    r.field("frontOffset", &TrafficDriver::frontOffset);
+    r.field("hull", &TrafficDriver::hull);
+    r.field("speed", &TrafficDriver::speed);
+    r.field("fromNode", &TrafficDriver::fromNode);
+    r.field("toNode", &TrafficDriver::toNode);
+    r.field("blocked", &TrafficDriver::blocked);
+}
+
+namespace {
+
+float cross2(const Vec3& a, const Vec3& b) {
+    return a.x * b.z - a.z * b.x;
+}
+
+Vec3 flatDir(const Vec3& from, const Vec3& to) {
+    Vec3 d(to.x - from.x, 0, to.z - from.z);
+    const float len = glm::length(d);
+    return len > 0 ? d / len : math::kForward;
+}
+
+// How far ahead a car slows for the curve it is coming to.
+constexpr float kSlowForCurve = 12.0f;
+// A car ahead counts when it heads this much our way (cosine): cars crossing a junction
+// across our path pass without a stop, so junctions never lock up.
+constexpr float kSameWay = 0.3f;
+
+bool taggedPlayerAbove(const SceneObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (t->object().tag() == "Player") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Vec3 TrafficDriver::Curve::point(float t) const {
+    const float u = 1 - t;
+    return p0 * (u * u) + p1 * (2 * u * t) + p2 * (t * t);
+}
+
+Vec3 TrafficDriver::Curve::tangent(float t) const {
+    return (p1 - p0) * (2 * (1 - t)) + (p2 - p1) * (2 * t);
+}
+
+TrafficDriver::Curve TrafficDriver::makeCurve(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
+    Curve c{p0, p1, p2, 0};
+    Vec3 prev = p0;
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const Vec3 p = c.point(static_cast<float>(i) / kSteps);
+        c.length += glm::length(p - prev);
+        prev = p;
+    }
+    c.length = std::max(c.length, 0.01f);
+    return c;
+}
+
+bool TrafficDriver::wrecked() const {
+    // A hull that was set and has gone (destroyed or switched off) means the car was wrecked.
+    if (!hadHull_) return false;
+    const SceneObject* h = hull.get();
+    return !h || !h->activeInTree();
+}
+
+bool TrafficDriver::driving() const {
+    return !isDestroyed() && isActiveAndEnabled() && placed() && !wrecked();
+}
+
+bool TrafficDriver::place(RoadGraph& graph, int from, int to, float along) {
+    Vec3 s, e;
+    if (!graph.lane(from, to, s, e)) return false;
+    graph_.reset(&graph);
+    enterLane(from, to);
+    along_ = std::clamp(along, 0.0f, piece_.length);
+    pose();
+    return true;
+}
+
+bool TrafficDriver::placeNearest(RoadGraph& graph) {
+    const Vec3 p = transform().position();
+    const Vec3 fwd = transform().forward();
+    float best = std::numeric_limits<float>::infinity();
+    int bestFrom = -1, bestTo = -1;
+    float bestAlong = 0;
+    for (int a = 0; a < graph.nodeCount(); ++a) {
+        for (int b : graph.neighbours(a)) {
+            Vec3 s, e;
+            if (!graph.lane(a, b, s, e)) continue;
+            const Vec3 d = flatDir(s, e);
+            if (glm::dot(d, Vec3(fwd.x, 0, fwd.z)) < 0) continue;  // the other way
+            const float len = glm::length(Vec3(e.x - s.x, 0, e.z - s.z));
+            const float t = std::clamp(glm::dot(Vec3(p.x - s.x, 0, p.z - s.z), d), 0.0f, len);
+            const Vec3 q = s + d * t;
+            const float dist = glm::length(Vec3(p.x - q.x, 0, p.z - q.z));
+            if (dist < best) {
+                best = dist;
+                bestFrom = a;
+                bestTo = b;
+                bestAlong = t;
+            }
+        }
+    }
+    if (bestFrom < 0) return false;
+    return place(graph, bestFrom, bestTo, bestAlong);
+}
+
+void TrafficDriver::enterLane(int from, int to) {
+    Vec3 s, e;
+    graph_->lane(from, to, s, e);
+    fromNode = from;
+    toNode = to;
+    inJunction_ = false;
+    piece_ = makeCurve(s, (s + e) * 0.5f, e);
+    nextNode_ = chooseAfter(from, to);
+}
+
+int TrafficDriver::chooseAfter(int from, int at) {
+    const auto& next = graph_->neighbours(at);
+    int choices = 0;
+    for (int n : next)
+        choices += n != from ? 1 : 0;
+    if (choices == 0) return from;  // dead end: turn around
+    int pick = world().random().range(0, choices);
+    for (int n : next) {
+        if (n == from) continue;
+        if (pick-- == 0) return n;
+    }
+    return from;
+}
+
+void TrafficDriver::enterJunction() {
+    const int a = fromNode, b = toNode, c = nextNode_;
+    Vec3 s1, e1, s2, e2;
+    if (!graph_->lane(a, b, s1, e1) || !graph_->lane(b, c, s2, e2)) {
+        enterLane(b, c);  // the graph changed under us; carry on from the node
+        return;
+    }
+    const Vec3 d1 = flatDir(s1, e1);
+    const Vec3 d2 = flatDir(s2, e2);
+    Vec3 control;
+    const float turn = cross2(d1, d2);
+    if (std::fabs(turn) > 0.05f) {
+        // Where the two lane lines cross: the corner the curve rounds.
+        const float u = cross2(s2 - e1, d2) / turn;
+        control = e1 + d1 * u;
+    } else if (glm::dot(d1, d2) > 0) {
+        control = (e1 + s2) * 0.5f;  // straight on
+    } else {
+        control = graph_->nodes[static_cast<size_t>(b)] + d1 * graph_->junctionRadius;  // U-turn
+        control.y = e1.y;
+    }
+    inJunction_ = true;
+    piece_ = makeCurve(e1, control, s2);
+}
+
+float TrafficDriver::obstacleAhead(const Vec3& origin, const Vec3& dir, float& otherSpeed) {
+    otherSpeed = 0;
+    auto hit = PhysicsWorld::of(world()).raycast(origin, dir, lookAhead, kAllLayers, false);
+    if (!hit || !hit->object) return -1;
+    if (auto* other = hit->object->componentAbove<TrafficDriver>()) {
+        if (other == this) return -1;
+        if (glm::dot(other->transform().forward(), dir) < kSameWay) return -1;
+        otherSpeed = other->speed;
+        return hit->distance;
+    }
+    if (taggedPlayerAbove(*hit->object)) return hit->distance;
+    // Something loose on the road (a wreck part, a fallen object): wait for it.
+    if (hit->rigidBody && !hit->rigidBody->isKinematic()) return hit->distance;
+    return -1;  // buildings and scenery at the roadside
+}
+
+void TrafficDriver::setEngineAudible(bool on) {
+    if (on == engineOn_) return;
+    engineOn_ = on;
+    auto* source = component<AudioSource>();
+    if (!source) return;
+    if (on) {
+        source->loop = true;
+        source->play();
+    } else {
+        source->stop();
+    }
+}
+
+void TrafficDriver::onStart() {
+    hadHull_ = hull.get() != nullptr;
+    if (!graph_.get()) {
+        if (RoadGraph* g = RoadGraph::find(world())) placeNearest(*g);
+    }
+}
+
+void TrafficDriver::onFrame() {
+    if (wrecked()) {
+        // Destroyed: the wreck stays where it happened, out of the traffic.
+        speed = 0;
+        setEngineAudible(false);
+        object().setActive(false);
+        return;
+    }
+    const RoadGraph* g = graph_.get();
+    if (!g) return;
+    const int n = g->nodeCount();
+    if (fromNode < 0 || toNode < 0 || nextNode_ < 0 || fromNode >= n || toNode >= n ||
+        nextNode_ >= n) {
+        graph_.reset();  // the graph lost the nodes this car was using: it stays parked
+        speed = 0;
+        return;
+    }
+    const float dt = world().time().deltaTime;
+    if (dt <= 0) return;
+
+    float target = inJunction_ ? turnSpeed : cruiseSpeed;
+    if (!inJunction_) {
+        // Slow down before a curve; straight across keeps the speed.
+        const Vec3& n = graph_->nodes[static_cast<size_t>(toNode)];
+        const Vec3 d1 = flatDir(graph_->nodes[static_cast<size_t>(fromNode)], n);
+        const Vec3 d2 = flatDir(n, graph_->nodes[static_cast<size_t>(nextNode_)]);
+        const float remaining = piece_.length - along_;
+        if (glm::dot(d1, d2) < 0.9f && remaining < kSlowForCurve)
+            target = std::min(target, turnSpeed + remaining * 0.5f);
+    }
+
+    const Transform& t = transform();
+    const Vec3 dir = t.forward();
+    const Vec3 origin = t.transformPoint(frontOffset);
+    float otherSpeed = 0;
+    const float dist = obstacleAhead(origin, dir, otherSpeed);
+    blocked = dist >= 0;
+    if (blocked) {
+        const float gap = dist - stopGap;
+        // The speed from which it can still stop in the gap, or the other car's if that is
+        // higher and the gap is comfortable.
+        float allowed = gap > 0 ? std::sqrt(2 * braking * 0.5f * gap) : 0;
+        if (gap > 2) allowed = std::max(allowed, std::min(otherSpeed, target));
+        target = std::min(target, allowed);
+    }
+    const float rate = target > speed ? acceleration : braking;
+    speed = math::moveTowards(speed, target, rate * dt);
+
+    along_ += speed * dt;
+    // A very long frame may pass through a short curve and on; a few pieces at most.
+    for (int guard = 0; along_ >= piece_.length && guard < 8; ++guard) {
+        along_ -= piece_.length;
+        if (inJunction_) {
+            const int from = toNode, to = nextNode_;
+            enterLane(from, to);
+        } else {
+            enterJunction();
+        }
+    }
+    along_ = std::min(along_, piece_.length);
+    pose();
+    if (engineOn_) {
+        // The engine note rises with the speed.
+        if (auto* source = component<AudioSource>())
+            source->pitch = 0.75f + 0.5f * std::min(1.0f, speed / std::max(1.0f, cruiseSpeed));
+    }
+}
+
+void TrafficDriver::pose() {
+    const float t = piece_.length > 0 ? along_ / piece_.length : 0;
+    const Vec3 p = piece_.point(t);
+    Vec3 tan = piece_.tangent(t);
+    tan.y = 0;
+    if (glm::length(tan) < 1e-4f) tan = transform().forward();
+    transform().setPositionAndRotation(p, math::lookRotation(glm::normalize(tan)));
+}
