@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/packages/browser/Application.h"
 #include "platform/render/Renderer.h"
 
 namespace sb {
@@ -60,6 +61,8 @@ void WindowFrontend::attach(World& world) {
 
 bool WindowFrontend::beginFrame() {
     if (!window_->pollEvents()) return false;
+    // The player's fullscreen setting, asked for by the game since the last frame.
+    if (auto fullscreen = Application::takeFullscreenRequest()) window_->setFullscreen(*fullscreen);
     // Input hears of resizes through the window's events; a toggle to fullscreen can happen
     // without one reaching it first, so the size is checked here as well.
     int w = 0, h = 0;

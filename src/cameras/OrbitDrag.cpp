@@ -1,5 +1,6 @@
 #include "cameras/OrbitDrag.h"
 
+#include "menus/GameSettings.h"
 #include "platform/input/Input.h"
 #include "player/RoboTransformControler_QVD1.h"
 
@@ -20,5 +21,10 @@ OrbitDrag OrbitDrag::read(sb::World& world) {
         drag.dy = -delta.y * 0.25f;
     }
     drag.active = input.getPointerButton(0) && onDragArea;
+    // The player's setting turns drags the other way round.
+    if (GameSettings::invertDrag()) {
+        drag.dx = -drag.dx;
+        drag.dy = -drag.dy;
+    }
     return drag;
 }

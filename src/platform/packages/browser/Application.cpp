@@ -1,6 +1,7 @@
 #include "platform/packages/browser/Application.h"
 
 #include <atomic>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -8,7 +9,8 @@ namespace sb {
 
 namespace {
 std::atomic<bool> quitRequested_{false};
-}
+std::optional<bool> fullscreenRequest_;
+}  // namespace
 
 void Application::quit() {
     log("Application quit requested");
@@ -21,6 +23,14 @@ bool Application::quitRequested() {
 
 void Application::clearQuitRequest() {
     quitRequested_ = false;
+}
+
+void Application::requestFullscreen(bool on) {
+    fullscreenRequest_ = on;
+}
+
+std::optional<bool> Application::takeFullscreenRequest() {
+    return std::exchange(fullscreenRequest_, std::nullopt);
 }
 
 }  // namespace sb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace sb {
 
 // Quitting: the game asks, the main loop looks once per frame and leaves cleanly. The store
@@ -9,6 +11,12 @@ class Application {
     static void quit();
     static bool quitRequested();
     static void clearQuitRequest();  // a new run (tests, a restarted loop)
+
+    // Fullscreen or windowed: the game asks, the window takes the request at its next frame
+    // (a run without a window never takes it).
+    static void requestFullscreen(bool on);
+    // The request not yet taken, if any; taking it clears it.
+    static std::optional<bool> takeFullscreenRequest();
 };
 
 }  // namespace sb

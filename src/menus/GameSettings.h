@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+
+namespace sb {
+class Slider;
+class Text;
+class World;
+}  // namespace sb
+
+// The player's settings: master volume, fullscreen and inverted camera drags, kept in the
+// persistent store under keys of their own (a "Settings." prefix that none of the progress
+// keys use), and the main menu's panel that changes them.
+class GameSettings : public sb::Behaviour {
+  public:
+    static constexpr std::string_view kMasterVolume = "Settings.MasterVolume";  // 0..100
+    static constexpr std::string_view kFullscreen = "Settings.Fullscreen";      // 0 or 1
+    static constexpr std::string_view kInvertDrag = "Settings.InvertDrag";      // 0 or 1
+
+    // The stored values; an absent volume is full volume, and any value out of range reads
+    // as the nearest one in range.
+    static float masterVolume();  // 0..1
+    static bool fullscreen();
+    static bool invertDrag();
+    // Hands the stored volume and screen mode to the platform.
+    static void apply(sb::World& world);
+
+    sb::Ref<sb::SceneObject> panel;
+    sb::Ref<sb::Slider> volumeSlider;
+    sb::Ref<sb::Text> volumeText;
+    sb::Ref<sb::SceneObject> fullscreenMark;
+    sb::Ref<sb::SceneObject> invertMark;
+
+    // Buttons and the volume slider.
+    void OpenSettings();
+    void CloseSettings();
+    void SetMasterVolume(float volume);
+    void ToggleFullscreen();
+    void ToggleInvertDrag();
+
+    void onStart() override;
+
+  private:
+    void refresh();
+};
