@@ -19,6 +19,7 @@
 namespace sb {
 
 class Collider;
+class ContactTracker;
 class RigidBody;
 class Transform;
 struct ColliderRecord;
@@ -27,6 +28,7 @@ struct ColliderRecord;
 enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 
 struct BodyRecord {
+    ContactTracker* tracker = nullptr;  // the world's, for Bullet's manifold hooks
     RigidBody* component = nullptr;
     Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> rb;
@@ -45,6 +47,7 @@ struct BodyRecord {
 };
 
 struct ColliderRecord {
+    ContactTracker* tracker = nullptr;
     Collider* component = nullptr;
     Transform* transform = nullptr;
     uint32_t id = 0;

@@ -143,6 +143,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
     if (torn() || c.record_) return;
     if (c.id_ == 0) c.id_ = nextColliderId_++;
     auto rec = std::make_unique<ColliderRecord>();
+    rec->tracker = &contacts_;
     rec->component = &c;
     rec->transform = &c.transform();
     rec->id = c.id_;
@@ -191,6 +192,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
 void PhysicsWorld::bodyEnabled(RigidBody& body) {
     if (torn() || body.record_) return;
     auto rec = std::make_unique<BodyRecord>();
+    rec->tracker = &contacts_;
     rec->component = &body;
     rec->transform = &body.transform();
     rec->index = bodies_.size();
@@ -724,7 +726,7 @@ void PhysicsWorld::onSimulate(World&, float step) {
     ++steps_;
 
     writeBack();
-    contacts_.update(*dispatcher_, kTouchDistance);
+    contacts_.update();
     for (btCollisionObject* o : wokenStatics_)
         o->forceActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();

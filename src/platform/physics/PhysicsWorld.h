@@ -85,7 +85,6 @@ class PhysicsWorld : public WorldSystem {
     static constexpr float kGravity = -9.81f;
     static constexpr float kSleepLinearSpeed = 0.12f;   // m/s
     static constexpr float kSleepAngularSpeed = 0.15f;  // rad/s
-    static constexpr float kTouchDistance = 0.01f;      // contact points closer than this touch
     // Bullet's per-second damping for a drag value (see RigidBody::setDrag).
     static float dampingFromDrag(float drag, float step = Time::kPhysicsStep);
     // The continuous-collision settings of a body whose smallest half extent is `halfExtent`.

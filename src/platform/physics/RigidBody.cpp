@@ -176,7 +176,7 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
             break;
     }
     if (!math::isFinite(dv)) {
-        warnOnce(kBadForce, "ignored a force too large to apply");
+        warnOnce(kHugeForce, "ignored a force too large to apply");
         return;
     }
     physics_->bodyVelocityChange(*record_, dv);

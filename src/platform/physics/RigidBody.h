@@ -77,7 +77,13 @@ class RigidBody : public Component {
   private:
     friend class PhysicsWorld;
 
-    enum Warning : uint8_t { kBadMass = 1, kBadForce = 2, kBadVelocity = 4, kBadExplosion = 8 };
+    enum Warning : uint8_t {
+        kBadMass = 1,
+        kBadForce = 2,
+        kHugeForce = 4,
+        kBadVelocity = 8,
+        kBadExplosion = 16,
+    };
     void warnOnce(Warning w, const char* what);
 
     PhysicsWorld* physics_ = nullptr;

@@ -11,16 +11,13 @@
 namespace sb {
 
 namespace {
-// Bullet keeps a box's margin inside its extents; on small boxes the default margin would
-// eat the whole box, so it shrinks with the box.
 constexpr float kDefaultMargin = 0.04f;
 
 std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& key) {
     switch (key.kind) {
         case ShapeKind::Box: {
             auto box = std::make_unique<btBoxShape>(bt::vec(key.dims));
-            float smallest = std::min({key.dims.x, key.dims.y, key.dims.z});
-            box->setMargin(std::min(kDefaultMargin, smallest * 0.25f));
+            box->setMargin(ShapeCache::boxMargin(key.dims));
             return box;
         }
         case ShapeKind::Sphere:
@@ -33,6 +30,11 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& key) {
     return nullptr;
 }
 }  // namespace
+
+float ShapeCache::boxMargin(const Vec3& halfExtents) {
+    return std::min(kDefaultMargin,
+                    std::min({halfExtents.x, halfExtents.y, halfExtents.z}) * 0.25f);
+}
 
 ShapeCache::ShapeCache() = default;
 ShapeCache::~ShapeCache() = default;

@@ -42,6 +42,10 @@ class ShapeCache {
     void release(const ShapeKey& key);
     int size() const { return static_cast<int>(shapes_.size()); }
 
+    // Bullet keeps a box's margin inside its extents; on small boxes the default margin would
+    // eat the whole box, so it shrinks with the box.
+    static float boxMargin(const Vec3& halfExtents);
+
   private:
     struct Entry {
         std::unique_ptr<btCollisionShape> shape;

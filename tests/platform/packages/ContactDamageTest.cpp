@@ -88,8 +88,9 @@ TEST(ContactDamage, ExplosionPushesBodiesInRangeOncePerBody) {
     auto& d = r.shoot(true);
     d.transform().setPosition({0, 0, 7.5f});
     d.ExplosionForce = 100;
+    Ref<SceneObject> rocket(&d.object());  // the projectile removes itself: no looking at `d`
     r.tw.seconds(0.5);
-    ASSERT_TRUE(d.isDestroyed() || !r.targetHits.hits.empty());
+    ASSERT_TRUE(!rocket || !r.targetHits.hits.empty());
     Vec3 v = body.velocity();
     EXPECT_LT(v.z, 0) << "pushed away from the blast";
     // One push: the force for one step over the body's mass, lowered by the distance.

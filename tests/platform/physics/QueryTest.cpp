@@ -1,0 +1,199 @@
+// Ray casts and sphere overlaps: nearest hits, layer masks, triggers, order, bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+namespace sb::test {
+namespace {
+
+using QueryTest = PhysicsFixture;
+
+TEST_F(QueryTest, RayReturnsTheNearestHitWithPointNormalAndDistance) {
+    box("far", {0, 0, 10}, 2.0f, 0);
+    SceneObject& nearBox = box("near", {0, 0, 5}, 2.0f, 1.0f);
+    box("behind", {0, 0, -5}, 2.0f, 0);
+    auto hit = physics().raycast({0, 0, 0}, {0, 0, 3});  // the direction need not be unit
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &nearBox);
+    EXPECT_EQ(hit->collider, nearBox.component<Collider>());
+    EXPECT_EQ(hit->rigidBody, nearBox.component<RigidBody>());
+    EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 3.5f)) << "shorter than the distance";
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 1, 0}));
+}
+
+TEST_F(QueryTest, RayIgnoresLayersOutsideItsMask) {
+    SceneObject& glass = box("glass", {0, 0, 3}, 1.0f, 0);
+    glass.setLayer(8);
+    SceneObject& wall = box("wall", {0, 0, 6}, 1.0f, 0);
+    wall.setLayer(9);
+    const Vec3 from(0), ahead(0, 0, 1);
+    EXPECT_EQ(physics().raycast(from, ahead)->object, &glass);
+    EXPECT_EQ(physics().raycast(from, ahead, 100, ~layerBit(8))->object, &wall);
+    EXPECT_EQ(physics().raycast(from, ahead, 100, layerBit(9))->object, &wall);
+    EXPECT_FALSE(physics().raycast(from, ahead, 100, layerBit(0)));
+    EXPECT_FALSE(physics().raycast(from, ahead, 100, 0)) << "an empty mask hits nothing";
+    // The layer is read at the time of the query.
+    wall.setLayer(0);
+    EXPECT_EQ(physics().raycast(from, ahead, 100, layerBit(0))->object, &wall);
+}
+
+TEST_F(QueryTest, LayersOutsideTheRangeCountAsLayerZero) {
+    EXPECT_EQ(layerBit(-1), 1u);
+    EXPECT_EQ(layerBit(32), 1u);
+    EXPECT_EQ(layerBit(31), 0x80000000u);
+    SceneObject& odd = box("odd", {0, 0, 3}, 1.0f, 0);
+    odd.setLayer(40);
+    EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, 10, layerBit(0))->object, &odd);
+}
+
+TEST_F(QueryTest, RayMeetsAPartOfACompoundAndItsLayer) {
+    SceneObject& car = tw.object("car");
+    car.add<RigidBody>().setKinematic(true);
+    SceneObject& front = tw.object("front", &car);
+    front.transform().setLocalPosition({0, 0, 2});
+    front.add<BoxCollider>();
+    front.setLayer(3);
+    SceneObject& back = tw.object("back", &car);
+    back.transform().setLocalPosition({0, 0, -2});
+    back.add<SphereCollider>();
+    auto hit = physics().raycast({0, 0, 10}, {0, 0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &front);
+    EXPECT_EQ(hit->rigidBody, car.component<RigidBody>());
+    hit = physics().raycast({0, 0, 10}, {0, 0, -1}, 100, ~layerBit(3));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &back);
+    EXPECT_NEAR(hit->distance, 11.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, TriggersCountUnlessLeftOut) {
+    SceneObject& zone = box("zone", {0, 0, 3}, 1.0f, 0);
+    zone.component<Collider>()->setTrigger(true);
+    box("wall", {0, 0, 6}, 1.0f, 0);
+    EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1})->object->name(), "zone");
+    EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, false)->object->name(),
+              "wall");
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs)
+            out.push_back(c->name());
+        return out;
+    };
+    EXPECT_EQ(names(physics().overlapSphere({0, 0, 4.5f}, 2)),
+              (std::vector<std::string>{"zone", "wall"}));
+    EXPECT_EQ(names(physics().overlapSphere({0, 0, 4.5f}, 2, kAllLayers, false)),
+              (std::vector<std::string>{"wall"}));
+}
+
+TEST_F(QueryTest, RayStartingInsideAColliderPassesOutOfIt) {
+    SceneObject& cube = box("cube", {0, 0, 0}, 2.0f, 1.0f);
+    body(cube).setKinematic(true);
+    SceneObject& ball = tw.object("ball");
+    ball.transform().setPosition({10, 0, 0});
+    ball.add<SphereCollider>();
+    SceneObject& pill = tw.object("pill");
+    pill.transform().setPosition({20, 0, 0});
+    pill.add<CapsuleCollider>().setDirection(2);
+    for (SceneObject* self : {&cube, &ball, &pill}) {
+        box("beyond", self->transform().position() + Vec3(0, 0, 5), 1.0f, 0);
+        for (Vec3 dir : {Vec3(0, 0, 1), Vec3(0, 0, -1), Vec3(0, 1, 0)}) {
+            auto hit = physics().raycast(self->transform().position(), dir, 4.0f);
+            EXPECT_FALSE(hit) << self->name() << " hit from inside";
+        }
+        auto hit = physics().raycast(self->transform().position(), {0, 0, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object->name(), "beyond");
+        EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    }
+}
+
+TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
+    steps(1);
+    SceneObject& b = box("new", {0, 0, 0}, 1.0f, 1.0f);
+    b.transform().setPosition({4, 0, 0});  // placed after the collider was added
+    auto hit = physics().raycast({4, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &b);
+    EXPECT_EQ(physics().overlapSphere({4, 0, 0}, 0.1f).size(), 1u);
+}
+
+TEST_F(QueryTest, BadRaysAndSpheresFindNothing) {
+    box("b", {0, 0, 0}, 10.0f, 0);
+    const float nan = NAN;
+    EXPECT_FALSE(physics().raycast({nan, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(physics().raycast({0, 0, -20}, {0, 0, 0}));
+    EXPECT_FALSE(physics().raycast({0, 0, -20}, {0, nan, 1}));
+    EXPECT_FALSE(physics().raycast({0, 0, -20}, {0, 0, 1}, -5));
+    EXPECT_FALSE(physics().raycast({0, 0, -20}, {0, 0, 1}, nan));
+    EXPECT_TRUE(physics().raycast({0, 0, -20}, {0, 0, 1}, INFINITY)) << "an endless ray is fine";
+    EXPECT_TRUE(physics().overlapSphere({nan, 0, 0}, 1).empty());
+    EXPECT_TRUE(physics().overlapSphere({0, 0, 0}, -1).empty());
+    EXPECT_TRUE(physics().overlapSphere({0, 0, 0}, nan).empty());
+    EXPECT_EQ(physics().overlapSphere({0, 0, 0}, 0).size(), 1u) << "a point inside";
+}
+
+TEST_F(QueryTest, OverlapSphereFindsWhatTouchesOrIsInsideAndHonoursTheMask) {
+    ground();
+    SceneObject& inside = box("inside", {0, 0.5f, 0}, 0.2f, 0.2f);
+    SceneObject& edge = box("edge", {0, 0.5f, 3.05f}, 0.2f, 0.2f);
+    box("outside", {0, 0.5f, 3.5f}, 0.2f, 0.2f);
+    SceneObject& masked = box("masked", {1, 0.5f, 0}, 0.2f, 0.2f);
+    masked.setLayer(5);
+    std::vector<Collider*> found = physics().overlapSphere({0, 0.5f, 0}, 3, ~layerBit(5));
+    std::vector<std::string> names;
+    for (Collider* c : found)
+        names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"ground", "inside", "edge"}));
+    EXPECT_EQ(found[1], inside.component<Collider>());
+    EXPECT_EQ(found[2], edge.component<Collider>());
+}
+
+TEST_F(QueryTest, OverlapSphereGivesTheSameOrderOnIdenticalRuns) {
+    auto run = [](std::vector<std::string>& out) {
+        TestWorld w(Time::kPhysicsStep);
+        SceneObject& g = w.object("ground");
+        g.transform().setPosition({0, -0.5f, 0});
+        g.transform().setLocalScale({50, 1, 50});
+        g.add<BoxCollider>();
+        for (int i = 0; i < 125; ++i) {
+            SceneObject& b = w.object("b" + std::to_string(i));
+            b.transform().setPosition({w->random().range(-1.0f, 1.0f),
+                                       w->random().range(0.2f, 3.0f),
+                                       w->random().range(-1.0f, 1.0f)});
+            b.transform().setLocalScale(Vec3(0.2f));
+            b.add<BoxCollider>();
+            b.add<RigidBody>().setMass(0.2f);
+        }
+        w.seconds(2);
+        for (Collider* c : PhysicsWorld::of(w.world()).overlapSphere({0, 0.3f, 0}, 1.0f))
+            out.push_back(c->name() + "@" + std::to_string(c->transform().position().y));
+    };
+    std::vector<std::string> first, second;
+    run(first);
+    run(second);
+    EXPECT_GT(first.size(), 10u);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(QueryTest, OverlapReturnsCompoundPartsOneByOne) {
+    SceneObject& car = tw.object("car");
+    car.add<RigidBody>().setKinematic(true);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& part = tw.object("part" + std::to_string(i), &car);
+        part.transform().setLocalPosition({i * 3.0f, 0, 0});
+        part.add<BoxCollider>();
+    }
+    std::vector<Collider*> found = physics().overlapSphere({1.5f, 0, 0}, 1.2f);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->name(), "part0");
+    EXPECT_EQ(found[1]->name(), "part1");
+    EXPECT_EQ(found[0]->attachedRigidbody(), car.component<RigidBody>());
+}
+
+}  // namespace
+}  // namespace sb::test
