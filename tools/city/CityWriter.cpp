@@ -666,6 +666,9 @@ J Writer::walkers() {
 
 std::string Writer::write() {
     J objects = J::array();
+    // The player's rig first: lookups by tag ("MainCamera", "controls") and of the main camera
+    // walk the scene in file order and stop at the first match.
+    objects.push_back(viewer());
     for (const J& o : lighting())
         objects.push_back(o);
     objects.push_back(ground());
@@ -676,7 +679,6 @@ std::string Writer::write() {
         objects.push_back(o);
     objects.push_back(traffic());
     objects.push_back(walkers());
-    objects.push_back(viewer());
 
     std::ostringstream out;
     out << "{\"//\": " << J(plan_.description).dump() << ",\n\"objects\": [\n";
