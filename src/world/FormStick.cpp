@@ -1,11 +1,14 @@
 #include "world/FormStick.h"
 
+#include "platform/core/World.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
 #include "player/RoboTransformControler_QVD1.h"
 
 using namespace sb;
 
-SB_REFLECT(FormStick, sb::Behaviour) {}
+SB_REFLECT(FormStick, sb::Behaviour) {
+    r.field("turnSpeed", &FormStick::turnSpeed);
+}
 
 void FormStick::onFrame() {
     auto* stick = component<VirtualJoystick>();
@@ -13,5 +16,11 @@ void FormStick::onFrame() {
     if (!stick || !player) return;
     // Between the set-up and the end of a transformation the current form may still be
     // inactive; the stick is hidden then, and takes the form once it shows.
-    if (SceneObject* form = player->getcurrent_objplayer()) stick->target.reset(form);
+    SceneObject* form = player->getcurrent_objplayer();
+    if (!form) return;
+    stick->target.reset(form);
+    if (turnSpeed != 0 && stick->held()) {
+        const float turn = stick->axes().x * turnSpeed * world().time().deltaTime;
+        if (turn != 0) form->transform().rotate(Vec3(0, 1, 0), turn, Space::World);
+    }
 }

@@ -51,3 +51,27 @@ TEST(FormStick, WithoutAControllerTheSceneTargetStays) {
     rig.tw.frames(3);
     EXPECT_EQ(rig.stick.target.get(), &rig.robot);
 }
+
+TEST(FormStick, TheHorizontalAxisTurnsTheFormWhileHeldAndNotWhilePaused) {
+    StickRig rig;
+    rig.follow.turnSpeed = 90;
+    auto& ctl = rig.tw.object("controls").add<RoboTransformControler_QVD1>();
+    ctl.players = {&rig.robot, &rig.helicopter};
+    rig.tw.frame();
+
+    rig.stick.hold({0.5f, 0});
+    rig.tw.seconds(1.0);
+    EXPECT_NEAR(rig.robot.transform().eulerAngles().y, 45, 1.5) << "half deflection, 1 s";
+
+    rig.stick.release();
+    rig.tw.seconds(0.5);
+    EXPECT_NEAR(rig.robot.transform().eulerAngles().y, 45, 1.5) << "released: no turn";
+
+    rig.stick.hold({-1, 0});
+    rig.tw->setTimeScale(0);
+    rig.tw.seconds(1.0);
+    EXPECT_NEAR(rig.robot.transform().eulerAngles().y, 45, 1.5) << "paused: no turn";
+    rig.tw->setTimeScale(1);
+    rig.tw.seconds(0.25);
+    EXPECT_NEAR(rig.robot.transform().eulerAngles().y, 22.5, 1.5) << "full left, 0.25 s";
+}
