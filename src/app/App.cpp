@@ -7,6 +7,8 @@
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
 #include "app/HeadlessFrontend.h"
+#include "app/Monkey.h"
+#include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/content/SceneManager.h"
@@ -101,10 +103,13 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     SceneManager& scenes = SceneManager::of(world);
     frontend->attach(world);
 
+    RunStats stats;
     auto frame = [&]() -> bool {
+        stats.beginFrame();
         if (!frontend->beginFrame()) return false;
         world.frame(frontend->frameTime());
         frontend->endFrame();
+        stats.endFrame();
         return !Application::quitRequested();
     };
     ScriptRunner::Host host;
@@ -133,10 +138,18 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    if (script) return runner.run(*script, o.script == "-" ? "stdin" : o.script);
-    while (frame()) {
+    int code = 0;
+    if (script) {
+        code = runner.run(*script, o.script == "-" ? "stdin" : o.script);
+    } else if (o.monkeySeconds) {
+        Monkey monkey(world, {frame, host.frameTime}, o.seed);
+        code = monkey.run(*o.monkeySeconds, out);
+    } else {
+        while (frame()) {
+        }
     }
-    return 0;
+    if (o.stats) stats.print(out, world);
+    return code;
 }
 
 }  // namespace sb

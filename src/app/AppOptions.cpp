@@ -29,12 +29,21 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_flag("--check-content", o.checkContent,
                  "Check every content file and exit (non-zero on the first error)");
     app.add_option("--content", o.contentDir, "The content folder (default: the game's own)");
+    double monkeySeconds = 0;
+    auto* monkey = app.add_option("--monkey", monkeySeconds,
+                                  "Press random buttons, keys and sticks for SECONDS of game "
+                                  "time, then report failed checks and memory")
+                       ->check(CLI::PositiveNumber);
+    monkey->excludes(app.get_option("--script"));
+    app.add_flag("--stats", o.stats,
+                 "At exit, print peak memory, frame-time percentiles and live objects");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, outStream, errStream);
     }
     if (level->count() > 0) o.level = levelValue;
+    if (monkey->count() > 0) o.monkeySeconds = monkeySeconds;
     return std::nullopt;
 }
 

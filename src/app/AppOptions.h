@@ -20,6 +20,8 @@ struct AppOptions {
     std::optional<int> level;
     bool checkContent = false;
     std::string contentDir;
+    std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
+    bool stats = false;                   // cost of the run at exit
 
     // Fills `out`; returns an exit code when the process should stop here (--help: 0, a bad
     // command line: non-zero, with the message written to `out`/`err`).
