@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ads/ReaderXMLController.h"
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
 #include "app/HeadlessFrontend.h"
@@ -64,6 +65,7 @@ int App::main(int argc, const char* const* argv, const std::string& defaultConte
 
 int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     Assets::setContentRoot(o.contentDir);
+    ReaderXMLController::configPath = o.adsConfig;
     if (o.checkContent) {
         ContentCheck::Result r = ContentCheck::run(o.contentDir);
         if (!r.ok) {

@@ -29,6 +29,9 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_flag("--check-content", o.checkContent,
                  "Check every content file and exit (non-zero on the first error)");
     app.add_option("--content", o.contentDir, "The content folder (default: the game's own)");
+    app.add_option("--ads-config", o.adsConfig,
+                   "The ad configuration document (default: config/ads.xml of the content)")
+        ->check(CLI::ExistingFile);
     double monkeySeconds = 0;
     auto* monkey = app.add_option("--monkey", monkeySeconds,
                                   "Press random buttons, keys and sticks for SECONDS of game "

@@ -612,13 +612,15 @@ void SceneBuilder::checkRequired() {
     std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> required;
     for (const Pending& p : pending_) {
         const TypeInfo* type = p.component->type();
-        auto [it, fresh] = required.try_emplace(type);
-        if (fresh) {
+        // Not a structured binding: lambdas capture those only from clang 16 on (fuzzing).
+        auto found = required.try_emplace(type);
+        std::vector<const FieldInfo*>& fields = found.first->second;
+        if (found.second) {
             type->forEachField([&](const FieldInfo& f) {
-                if (f.required) it->second.push_back(&f);
+                if (f.required) fields.push_back(&f);
             });
         }
-        for (const FieldInfo* f : it->second) {
+        for (const FieldInfo* f : fields) {
             if (!emptyReference(f->get(p.component))) continue;
             if (p.fields->contains(f->name)) {
                 return fail(componentPath(p) + JsonFile::pointerStep(f->name),

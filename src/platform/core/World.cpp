@@ -649,7 +649,11 @@ SceneObject& World::cloneRoot(const SceneObject& original, Scene& scene, Transfo
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     cloneInto(original, root, map, pairs);
-    for (auto& [from, to] : pairs) {
+    // Named copies, not a structured binding: lambdas capture those only from clang 16 on,
+    // and the fuzzing build uses clang.
+    for (const auto& pair : pairs) {
+        const Component* from = pair.first;
+        Component* to = pair.second;
         if (auto* b = dynamic_cast<const Behaviour*>(from)) {
             static_cast<Behaviour*>(to)->setEnabled(b->enabled());
         }

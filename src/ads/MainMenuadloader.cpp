@@ -1,0 +1,18 @@
+#include "ads/MainMenuadloader.h"
+
+#include "ads/Adscaller.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Reflection.h"
+
+SB_REFLECT(MainMenuadloader, sb::Behaviour) {
+    r.staticField("onetime", &MainMenuadloader::onetime);
+}
+
+void MainMenuadloader::onEnable() {
+    if (onetime) {
+        onetime = false;
+        return;
+    }
+    sb::Assets::clearCache();
+    if (Adscaller* a = Adscaller::instance.get()) a->on_levelselection();
+}

@@ -1,0 +1,36 @@
+#include "ads/RewardedVideoCaller.h"
+
+#include <limits>
+#include <string>
+
+#include "ads/MainAdsManagerController.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Text.h"
+
+SB_REFLECT(RewardedVideoCaller, sb::Behaviour) {
+    r.field("Rewardtext", &RewardedVideoCaller::Rewardtext);
+    r.field("rewardamount", &RewardedVideoCaller::rewardamount);
+    r.op("showvideo", &RewardedVideoCaller::showvideo);
+    r.op("increasetext",
+         static_cast<void (RewardedVideoCaller::*)()>(&RewardedVideoCaller::increasetext));
+}
+
+void RewardedVideoCaller::showvideo() {
+    MainAdsManagerController* m = MainAdsManagerController::instance.get();
+    MainAdsManagerController::videocomplete.removeAll();
+    // Held weakly: a video may end after this screen is gone, and then nobody is paid.
+    sb::Ref<RewardedVideoCaller> self(this);
+    MainAdsManagerController::videocomplete.add([self](sb::Object* sender, const void* data) {
+        if (RewardedVideoCaller* c = self.get()) c->increasetext(sender, data);
+    });
+    if (m) m->show_AD_Video();
+}
+
+void RewardedVideoCaller::increasetext(sb::Object*, const void*) {
+    // Saturates rather than wrapping round to a negative amount.
+    rewardamount = rewardamount > std::numeric_limits<int>::max() - kReward
+                       ? std::numeric_limits<int>::max()
+                       : rewardamount + kReward;
+    if (sb::Text* t = Rewardtext.get()) t->text = std::to_string(rewardamount);
+    MainAdsManagerController::videocomplete.removeAll();
+}

@@ -1,0 +1,13 @@
+#include "ads/onenableLSelection.h"
+
+#include "ads/Adscaller.h"
+#include "platform/core/Reflection.h"
+
+SB_REFLECT(onenableLSelection, sb::Behaviour) {
+    r.field("isInterstitial", &onenableLSelection::isInterstitial);
+}
+
+void onenableLSelection::onEnable() {
+    if (!isInterstitial) return;
+    if (Adscaller* a = Adscaller::instance.get()) a->on_levelselection();
+}

@@ -1,0 +1,66 @@
+#include "AdRig.h"
+
+#include <gtest/gtest.h>
+
+#include "ads/AdIDs.h"
+#include "ads/LevelSelectionAdStarter.h"
+#include "ads/MainMenuAdStarter.h"
+#include "ads/MainMenuadloader.h"
+#include "ads/ReaderXMLController.h"
+#include "platform/input/Input.h"
+#include "platform/store/Prefs.h"
+
+std::string order(int adOrder, int position, const std::string& key) {
+    return "<AdOrderData AdOrder=\"" + std::to_string(adOrder) + "\" AdNumber=\"" +
+           std::to_string(position) + "\" AdOrderName=\"" + key + "\"/>";
+}
+
+namespace {
+void resetAll() {
+    ReaderXMLController::resetRun();
+    ReaderXMLController::configPath.clear();
+    MainAdsManagerController::resetRun();
+    MainMenuadloader::onetime = true;
+    MainMenuAdStarter::onetime = true;
+    LevelSelectionAdStarter::askedReader = false;
+    sb::Prefs::install(nullptr);
+}
+}  // namespace
+
+AdRunState::AdRunState(sb::Platform platform) {
+    resetAll();
+    sb::Input::setPlatform(platform);
+}
+
+AdRunState::~AdRunState() {
+    resetAll();
+    sb::Input::setPlatform(sb::Platform::Desktop);
+}
+
+AdRig::AdRig(std::string orders, std::string rootAttributes, sb::Platform platform)
+    : run(platform), sim(sb::AdSimulator::of(tw.world())) {
+    sim.setDefault({true, 0.5f, "No fill", 2.0f, sb::RewardReport::Both});
+    const std::string doc =
+        "<AdsConfig " + rootAttributes + ">" + kIds + "<Orders>" + orders + "</Orders></AdsConfig>";
+    EXPECT_TRUE(ReaderXMLController::ReadDocument(doc));
+}
+
+void AdRig::start() {
+    layer = &tw.object("AdLayer");
+    manager = &layer->add<MainAdsManagerController>();
+    caller = &layer->add<Adscaller>();
+    fb = &layer->add<FBEventHandler>();
+    netc = &layer->add<NetcEventHandler>();
+    banner = &layer->add<SmartBannerHandler>();
+    tw.frame();
+}
+
+sb::AdOverlay* AdRig::overlay() {
+    auto all = sim.overlays();
+    return all.empty() ? nullptr : all.back();
+}
+
+void AdRig::closeOverlay() {
+    if (sb::AdOverlay* o = overlay()) o->Close();
+    tw.frame();
+}
