@@ -10,6 +10,7 @@ namespace {
 
 struct StartScreen : ::testing::Test, FlowFixture {
     sb::SceneObject& picture() { return object("startimage"); }
+    float alpha() { return picture().component<sb::Image>()->color.w; }
     bool showsTitle() {
         auto* image = picture().component<sb::Image>();
         return image && image->sprite.path == "sprites/title.png";
@@ -51,7 +52,17 @@ TEST_F(StartScreen, StoredConsentMovesOnThirteenSecondsAfterStart) {
     load(0);
     EXPECT_FALSE(object("PrivacyObj").activeSelf());
     EXPECT_TRUE(picture().activeSelf());
-    tw.seconds(12.9);
+    // The studio picture comes up, goes back to black after 5 s, and the title comes up 4 s
+    // later.
+    tw.seconds(1.5);
+    EXPECT_NEAR(alpha(), 1, 0.01);
+    tw.seconds(5);
+    EXPECT_NEAR(alpha(), 0, 0.01);
+    EXPECT_FALSE(showsTitle());
+    tw.seconds(4);
+    EXPECT_NEAR(alpha(), 1, 0.01);
+    EXPECT_TRUE(showsTitle());
+    tw.seconds(2.4);
     EXPECT_EQ(buildIndex(), 0);
     EXPECT_TRUE(showsTitle());
     tw.seconds(0.2);
