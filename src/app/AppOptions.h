@@ -20,7 +20,7 @@ struct AppOptions {
     std::optional<int> level;
     bool checkContent = false;
     std::string contentDir;
-    std::string adsConfig;  // the ad configuration document; "": the content folder's
+    std::string adsConfig;                // the ad configuration; "": config/ads.xml of the content
     std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
     bool stats = false;                   // cost of the run at exit
 
