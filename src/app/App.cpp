@@ -22,6 +22,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 #include "state/GlobalScripts.h"
+#include "world/AutoPlay.h"
 
 namespace sb {
 
@@ -138,6 +139,12 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     if (!started) {
         err << "cannot start: " << scenes.lastError() << '\n';
         return 2;
+    }
+
+    if (o.autoplay) {
+        SceneObject& bot = world.createObject("AutoPlay");
+        bot.add<AutoPlay>();
+        world.keepAcrossLoads(bot);
     }
 
     int code = 0;

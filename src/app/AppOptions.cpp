@@ -38,6 +38,9 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
                                   "time, then report failed checks and memory")
                        ->check(CLI::PositiveNumber);
     monkey->excludes(app.get_option("--script"));
+    app.add_flag("--autoplay", o.autoplay,
+                 "A bot plays: through the screens, then level after level, with the player's "
+                 "own controls");
     app.add_flag("--stats", o.stats,
                  "At exit, print peak memory, frame-time percentiles and live objects");
     try {

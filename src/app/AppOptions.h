@@ -23,6 +23,7 @@ struct AppOptions {
     std::string adsConfig;                // the ad configuration; "": config/ads.xml of the content
     std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
     bool stats = false;                   // cost of the run at exit
+    bool autoplay = false;                // a bot plays with the player's controls
 
     // Fills `out`; returns an exit code when the process should stop here (--help: 0, a bad
     // command line: non-zero, with the message written to `out`/`err`).

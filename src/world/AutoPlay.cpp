@@ -9,9 +9,11 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
+#include "platform/packages/vehicles/CarController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "player/RoboTransformControler_QVD1.h"
+#include "world/RoadGraph.h"
 
 using namespace sb;
 
@@ -65,6 +67,43 @@ float bearing(const SceneObject& from, const Vec3& to) {
     const Vec3 local =
         glm::inverse(from.transform().rotation()) * (to - from.transform().position());
     return glm::degrees(std::atan2(local.x, local.z));
+}
+
+int nearestNode(const RoadGraph& roads, const Vec3& p) {
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < roads.nodeCount(); ++i) {
+        const Vec3 d = roads.nodes[static_cast<size_t>(i)] - p;
+        const float distance = d.x * d.x + d.z * d.z;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The first junction to make for on the shortest way (in junctions) from `from` to `to`;
+// `to` itself when they are neighbours or the same.
+int nextJunction(const RoadGraph& roads, int from, int to) {
+    if (from < 0 || to < 0 || from == to) return to;
+    std::vector<int> previous(static_cast<size_t>(roads.nodeCount()), -1);
+    std::vector<int> queue{from};
+    previous[static_cast<size_t>(from)] = from;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const int n = queue[i];
+        if (n == to) break;
+        for (int m : roads.neighbours(n)) {
+            if (previous[static_cast<size_t>(m)] >= 0) continue;
+            previous[static_cast<size_t>(m)] = n;
+            queue.push_back(m);
+        }
+    }
+    if (previous[static_cast<size_t>(to)] < 0) return to;  // not connected: head straight on
+    int step = to;
+    while (previous[static_cast<size_t>(step)] != from)
+        step = previous[static_cast<size_t>(step)];
+    return step;
 }
 
 }  // namespace
@@ -200,16 +239,37 @@ void AutoPlay::playLevel() {
     }
 
     SceneObject* target = nearestTarget(position);
-    drive(form, target);
+    drive(form, target, target ? waypointTo(position, target->transform().position()) : position);
     fireAt(form, target);
 }
 
-void AutoPlay::drive(SceneObject& form, SceneObject* target) {
+Vec3 AutoPlay::waypointTo(const Vec3& from, const Vec3& to) const {
+    // Close by, straight at it; further off, along the roads, junction by junction.
+    const RoadGraph* roads = RoadGraph::find(world());
+    if (!roads || roads->nodeCount() == 0 || glm::distance(from, to) < 35.0f) return to;
+    const int here = nearestNode(*roads, from);
+    const int there = nearestNode(*roads, to);
+    int next = nextJunction(*roads, here, there);
+    // Already at the junction: make for the one after it.
+    if (next == here && glm::distance(from, roads->nodes[static_cast<size_t>(here)]) < 8.0f)
+        return to;
+    if (next == here) return roads->nodes[static_cast<size_t>(here)];
+    const Vec3 hereNode = roads->nodes[static_cast<size_t>(here)];
+    if (glm::distance(from, hereNode) > 10.0f) {
+        // Between junctions: carry on to whichever end of this road leads on.
+        const Vec3 nextNode = roads->nodes[static_cast<size_t>(next)];
+        if (glm::distance(from, nextNode) < glm::distance(hereNode, nextNode)) return nextNode;
+        return hereNode;
+    }
+    return roads->nodes[static_cast<size_t>(next)];
+}
+
+void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoint) {
     const double now = world().time().unscaledTime;
     const bool pedals = findButton(world(), "pressThrottle") != nullptr ||
                         std::any_of(held_.begin(), held_.end(),
                                     [](const Held& h) { return h.op == "pressThrottle"; });
-    float turn = target ? bearing(form, target->transform().position()) : 0.0f;
+    float turn = target ? bearing(form, waypoint) : 0.0f;
     if (now < swerveUntil_) turn = 60.0f * swerveSide_;
 
     if (!pedals) {
@@ -240,8 +300,12 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target) {
             swerveSide_ = turn >= 0 ? -1.0f : 1.0f;
         }
     }
-    hold("pressThrottle", !reversing && target != nullptr);
-    hold("pressBrake", reversing);
+    // Off the throttle into a sharp turn at speed, as a driver would.
+    const CarController* car = form.componentBelow<CarController>();
+    const float speed = car ? car->speedKmh() : 0.0f;
+    const bool slowDown = std::fabs(turn) > 50.0f && speed > 35.0f;
+    hold("pressThrottle", !reversing && !slowDown && target != nullptr);
+    hold("pressBrake", reversing || (slowDown && speed > 50.0f));
     const float steer = reversing ? -swerveSide_ * 60.0f : turn;
     hold("pressRight", steer > 8.0f);
     hold("pressLeft", steer < -8.0f);

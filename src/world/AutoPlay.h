@@ -51,7 +51,9 @@ class AutoPlay : public sb::Behaviour {
     bool inLevel() const;
     void navigateScreens();
     void playLevel();
-    void drive(sb::SceneObject& form, sb::SceneObject* target);
+    void drive(sb::SceneObject& form, sb::SceneObject* target, const sb::Vec3& waypoint);
+    // Where to head for now on the way to `to`.
+    sb::Vec3 waypointTo(const sb::Vec3& from, const sb::Vec3& to) const;
     void fireAt(sb::SceneObject& form, sb::SceneObject* target);
     sb::SceneObject* nearestTarget(const sb::Vec3& from) const;
     // Holds the control bound to `op` while `want` is true, lets go of it otherwise.
