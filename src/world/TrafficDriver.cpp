@@ -40,6 +40,9 @@ Vec3 flatDir(const Vec3& from, const Vec3& to) {
     return len > 0 ? d / len : math::kForward;
 }
 
+// Frames between look-ahead rays while the road is clear.
+constexpr int kRayEvery = 2;
+
 // How far ahead a car slows for the curve it is coming to.
 constexpr float kSlowForCurve = 12.0f;
 // A car ahead counts when it heads this much our way (cosine): cars crossing a junction
@@ -206,6 +209,8 @@ void TrafficDriver::setEngineAudible(bool on) {
 
 void TrafficDriver::onStart() {
     hadHull_ = hull.get() != nullptr;
+    // Cars placed in the same frame take turns with their rays.
+    rayPhase_ = static_cast<int>(transform().position().x * 7 + transform().position().z * 3) & 1;
     if (!graph_.get()) {
         if (RoadGraph* g = RoadGraph::find(world())) placeNearest(*g);
     }
@@ -246,7 +251,11 @@ void TrafficDriver::onFrame() {
     const Vec3 dir = t.forward();
     const Vec3 origin = t.transformPoint(frontOffset);
     float otherSpeed = 0;
-    const float dist = obstacleAhead(origin, dir, otherSpeed);
+    float dist = -1;
+    // While something is ahead the ray goes every frame; on a clear road every other frame.
+    if (lastDist_ >= 0 || ++rayPhase_ % kRayEvery == 0)
+        dist = obstacleAhead(origin, dir, otherSpeed);
+    lastDist_ = dist;
     blocked = dist >= 0;
     if (blocked) {
         const float gap = dist - stopGap;

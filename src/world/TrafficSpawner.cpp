@@ -50,7 +50,10 @@ void paint(SceneObject& o, const Vec4& color) {
 
 RoadGraph* TrafficSpawner::roads() const {
     if (RoadGraph* g = graph.get()) return g;
-    return RoadGraph::find(world());
+    // Finding it walks the scene: remember it.
+    RoadGraph* g = RoadGraph::find(world());
+    const_cast<TrafficSpawner*>(this)->graph.reset(g);
+    return g;
 }
 
 int TrafficSpawner::drivingCount() const {
