@@ -13,6 +13,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "player/CharterScript.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "support/TestWorld.h"
 #include "world/PedestrianWalker.h"
@@ -157,24 +158,31 @@ TEST_P(EveryCity, WaterAndTheSpaceBelowTheMapAreFailureZones) {
     EXPECT_TRUE(below);
 }
 
-// Passers-by walk their loops on the pavements: after 20 s they have all moved, none is on a
-// road, and they are still on the pavement's height.
+// Passers-by walk their loops on the pavements, some with our walker, some with the game's
+// path walker: after 20 s they have all moved, none is on a road, all on the pavement's height.
 TEST_P(EveryCity, PassersByWalkThePavements) {
     CityScene city(GetParam());
-    auto walkers = city.tw->findComponents<PedestrianWalker>();
-    ASSERT_GE(walkers.size(), 30u);
-    std::map<PedestrianWalker*, Vec3> start;
-    for (auto* w : walkers) {
+    std::map<SceneObject*, Vec3> start;
+    int ours = 0, charters = 0;
+    for (auto* w : city.tw->findComponents<PedestrianWalker>()) {
         EXPECT_EQ(w->waypointCount(), 4) << w->object().name();
-        start[w] = w->transform().position();
+        start[&w->object()] = w->transform().position();
+        ++ours;
     }
+    for (auto* w : city.tw->findComponents<CharterScript>()) {
+        EXPECT_EQ(w->Targets.size(), 4u) << w->object().name();
+        start[&w->object()] = w->transform().position();
+        ++charters;
+    }
+    EXPECT_GE(ours, 20);
+    EXPECT_GE(charters, 8);
     city.tw.seconds(20);
-    for (auto* w : walkers) {
-        const Vec3 p = w->transform().position();
-        EXPECT_GT(glm::length(p - start[w]), 5.0f) << w->object().name();
+    for (auto [o, from] : start) {
+        const Vec3 p = o->transform().position();
+        EXPECT_GT(glm::length(p - from), 5.0f) << o->name();
         EXPECT_GT(city.graph->distanceToRoad(p), city.graph->roadHalfWidth)
-            << w->object().name() << " walked onto a road";
-        EXPECT_NEAR(p.y, 0.15f, 0.01f);
+            << o->name() << " walked onto a road";
+        EXPECT_NEAR(p.y, 0.15f, 0.01f) << o->name();
     }
 }
 

@@ -634,25 +634,41 @@ J Writer::walkers() {
         const auto [col, row] = walkBlocks_[static_cast<size_t>((k * stride) % walkBlocks_.size())];
         const V3 c = blockCentre(col, row);
         const std::string name = "loop " + std::to_string(k + 1);
-        J path = object(name, {c[0], 0, c[2]});
         std::vector<V3> corners = {
             {-ring, kKerb, -ring}, {-ring, kKerb, ring}, {ring, kKerb, ring}, {ring, kKerb, -ring}};
         if (k % 2 == 1) std::reverse(corners.begin(), corners.end());
-        J points = J::array();
-        int i = 0;
-        for (const V3& p : corners)
-            points.push_back(object("waypoint " + std::to_string(++i), p));
-        path["children"] = points;
-        paths.push_back(path);
+        auto addPath = [&](const std::string& pathName, int first) {
+            J path = object(pathName, {c[0], 0, c[2]});
+            J points = J::array();
+            for (int i = 0; i < 4; ++i)
+                points.push_back(object("waypoint " + std::to_string(i + 1),
+                                        corners[static_cast<size_t>((first + i) % 4)]));
+            path["children"] = points;
+            paths.push_back(path);
+        };
+        // Every third loop is walked by the game's own path walker, which always sets off
+        // towards its first waypoint: each of its walkers gets the loop starting at its corner.
+        const bool charter = k % 3 == 2;
+        if (!charter) addPath(name, 0);
         for (int start : {0, 2}) {
             // Each starts at the corner before the one it walks to.
             const V3& from = corners[static_cast<size_t>((start + 3) % 4)];
             J walker = instance(kPeople[person % 4], {c[0] + from[0], kKerb, c[2] + from[2]});
             walker["name"] = "passer-by " + std::to_string(++person);
-            walker["components"] = J::array({J{{"type", "PedestrianWalker"},
-                                               {"path", "/Walkways/paths/" + name},
-                                               {"speed", rd(rnd(1.1f, 1.7f))},
-                                               {"startIndex", start}}});
+            const float speed = rd(rnd(1.1f, 1.7f));
+            if (charter) {
+                const std::string own = name + (start == 0 ? " a" : " b");
+                addPath(own, start);
+                walker["components"] = J::array({J{{"type", "CharterScript"},
+                                                   {"pathsGiven", "/Walkways/paths/" + own},
+                                                   {"speed", speed},
+                                                   {"frontoffSets", vec(0, 1.0f, 0.3f)}}});
+            } else {
+                walker["components"] = J::array({J{{"type", "PedestrianWalker"},
+                                                   {"path", "/Walkways/paths/" + name},
+                                                   {"speed", speed},
+                                                   {"startIndex", start}}});
+            }
             people.push_back(walker);
         }
     }
