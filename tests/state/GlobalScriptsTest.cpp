@@ -25,8 +25,8 @@ TEST(GlobalScripts, ZeroAtProcessStartAndKeptAcrossSceneLoads) {
     EXPECT_EQ(GlobalScripts::CurrMissionIndex, 0);
 
     sb::setLogEcho(false);
-    auto root = std::filesystem::temp_directory_path() /
-                ("shiftbot-state-" + std::to_string(::getpid()));
+    auto root =
+        std::filesystem::temp_directory_path() / ("shiftbot-state-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "build.json")
         << R"({"scenes": [{"name": "A", "file": "scenes/A.json"}, {"name": "B", "file": "scenes/B.json"}]})";
