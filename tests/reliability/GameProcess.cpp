@@ -83,6 +83,9 @@ Ended runGame(const Launch& launch) {
             ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 sinks[i]->append(buf, static_cast<size_t>(n));
+                if (i == 1 && !launch.mark.empty() && ended.markSeconds < 0 &&
+                    ended.err.find(launch.mark) != std::string::npos)
+                    ended.markSeconds = elapsed();
             } else {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;

@@ -14,6 +14,7 @@ struct Launch {
     // RLIMIT_FSIZE of the child, in bytes; writes past it fail with EFBIG (SIGXFSZ ignored).
     std::optional<long> fileSizeLimit;
     double timeoutSeconds = 600;
+    std::string mark;  // Ended::markSeconds says when this text first reached stderr
 };
 
 struct Ended {
@@ -21,6 +22,7 @@ struct Ended {
     int signal = 0;
     bool killed = false;  // by killAfterSeconds
     double seconds = 0;   // wall time
+    double markSeconds = -1;
     std::string out, err;
 
     // Lines of err that begin with `prefix`.

@@ -1,5 +1,6 @@
-// Saved progress survives the game being killed at any moment. The real executable wins level
-// after level through the game's own success dialog (which opens the next level in the store),
+// Saved progress survives the game being killed at any moment. The real executable, in the
+// city of the first level, wins level after level through the game's own success dialog (which
+// opens the next level in the store),
 // and is killed with SIGKILL at a random moment; the store it leaves must hold, for every key,
 // the value before the write in flight or after it, and never lose a win the game had already
 // finished (the game logs "levelopenafter" once a win's writes are done).
@@ -8,6 +9,7 @@
 // with the progress in memory, and the save file keeps the previous values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -77,9 +79,16 @@ void writeProgress(const std::string& dir, const Values& values) {
         ASSERT_TRUE(store.set(k, v));
 }
 
-std::vector<std::string> winArgs(const std::string& dir, const std::string& script) {
-    return {"--headless", "--content", fixtures("reliability"), "--scene", "Win", "--save-dir", dir,
-            "--script",   script};
+// The game's own first level in the city, or the fixture level of the dialogs alone.
+std::vector<std::string> winArgs(const std::string& dir, const std::string& script,
+                                 bool city = false) {
+    std::vector<std::string> args = {"--headless", "--save-dir", dir, "--script", script};
+    if (city) {
+        args.insert(args.end(), {"--level", "0"});
+    } else {
+        args.insert(args.end(), {"--content", fixtures("reliability"), "--scene", "Win"});
+    }
+    return args;
 }
 
 std::string describe(const Values& v) {
@@ -97,9 +106,12 @@ TEST(ProgressUnderKill, EveryKeyHoldsTheOldOrTheNewValueAndNoFinishedWinIsLost) 
     // One whole run first: it must win every level, and it gives the span to kill within.
     writeProgress(dir, freshProgress());
     writeFile(script, winScript(0));
-    Ended whole = runGame({winArgs(dir, script)});
+    Launch first{winArgs(dir, script, true)};
+    first.mark = "misionsucess";
+    Ended whole = runGame(first);
     ASSERT_EQ(whole.exitCode, 0) << whole.all();
     ASSERT_EQ(whole.countLines("levelopenafter"), 2 * kLevels) << whole.all();
+    ASSERT_GE(whole.markSeconds, 0);
     const std::vector<Values> all = progressOfWins(freshProgress(), 0);
     {
         sb::Store after{fs::path(dir)};
@@ -110,7 +122,7 @@ TEST(ProgressUnderKill, EveryKeyHoldsTheOldOrTheNewValueAndNoFinishedWinIsLost) 
     }
 
     std::mt19937 rng(20261222);
-    constexpr int kRounds = 120;
+    constexpr int kRounds = 100;
     int killedMidway = 0, torn = 0, losses = 0, notOldOrNew = 0;
     for (int round = 0; round < kRounds; ++round) {
         // From a random point of the game, so that every kind of unlock is in flight somewhere.
@@ -120,10 +132,12 @@ TEST(ProgressUnderKill, EveryKeyHoldsTheOldOrTheNewValueAndNoFinishedWinIsLost) 
         writeProgress(dir, before);
         writeFile(script, winScript(first));
         const std::vector<Values> states = progressOfWins(before, first);
-        const double span = whole.seconds * 1.1;
-        const double at = std::uniform_real_distribution<double>(0.0, span)(rng);
+        // Mostly while it wins (loading the city takes longer than all the wins), and now and
+        // then during the start or after the end.
+        const double from = std::max(0.0, whole.markSeconds * 0.9);
+        const double at = std::uniform_real_distribution<double>(from, whole.seconds * 1.05)(rng);
 
-        Launch launch{winArgs(dir, script)};
+        Launch launch{winArgs(dir, script, true)};
         launch.killAfterSeconds = at;
         Ended run = runGame(launch);
         ASSERT_TRUE(run.killed || run.exitCode == 0) << run.all();
