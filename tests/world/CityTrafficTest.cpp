@@ -2,7 +2,9 @@
 // zones, the passers-by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -156,6 +158,29 @@ TEST_P(EveryCity, WaterAndTheSpaceBelowTheMapAreFailureZones) {
     EXPECT_EQ(zones, 2);
     EXPECT_TRUE(water);
     EXPECT_TRUE(below);
+}
+
+// The player's robot dropped into the harbour, or below the map, ends the mission in failure.
+TEST_P(EveryCity, ThePlayerFallingIntoTheHarbourOrOffTheMapFailsTheMission) {
+    if (!std::filesystem::exists(test::contentDir() + "/prefabs/gameplay/LevelRig.json"))
+        GTEST_SKIP() << "no level rig in this tree";
+    const RoadGraph* roads = nullptr;
+    float harbour = 0;
+    {
+        CityScene probe(GetParam());
+        roads = probe.graph;
+        for (const Vec3& n : roads->nodes)
+            harbour = std::max(harbour, n.z);
+    }
+    for (Vec3 drop : {Vec3(30, 4, harbour + 60), Vec3(0, -25, 0)}) {
+        CityScene city(GetParam());
+        SceneObject* robot = city.tw->find("LevelRig/robot");
+        ASSERT_NE(robot, nullptr);
+        robot->transform().setPosition(drop);
+        city.tw.seconds(4);
+        EXPECT_TRUE(city.tw.logged("col"))
+            << "dropped at " << drop.x << "," << drop.y << "," << drop.z;
+    }
 }
 
 // Passers-by walk their loops on the pavements, some with our walker, some with the game's
