@@ -132,5 +132,40 @@ TEST(BrokenScene, IsRefusedWithWhereAndWhatAndTheSaveIsUntouched) {
     EXPECT_EQ(readFile(file), before);
 }
 
+// The ad configuration given on the command line: a DOCTYPE with entities (one of them naming
+// a local file) is read with no entity expanded, and a document that does not parse is
+// refused with a message; either way the game plays on.
+TEST(AdConfiguration, EntitiesAreNotExpandedAndABrokenDocumentIsRefusedWhileTheGamePlays) {
+    struct Case {
+        const char* what;
+        std::string document;
+        std::string printed;  // what the game then holds as the first interstitial id
+        const char* message;  // part of the line logged, or "" for none
+    };
+    const Case cases[] = {
+        {"doctype",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE AdsConfig [\n"
+         "  <!ENTITY secret SYSTEM \"file:///etc/passwd\">\n"
+         "  <!ENTITY lol \"lollollollollollollollollollol\">\n"
+         "  <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n]>\n"
+         "<AdsConfig><Ids FB_InterId=\"&secret;\" FB_2InterId=\"&lol2;\"/></AdsConfig>\n",
+         "{\"AdIDs::FB_InterId\":\"&secret;\"}", ""},
+        {"cut_short", "<AdsConfig><Ids", "{\"AdIDs::FB_InterId\":\"\"}",
+         "ad configuration rejected: "},
+    };
+    for (const Case& c : cases) {
+        const std::string root = scratchDir(std::string("ads-") + c.what);
+        writeFile(root + "/ads.xml", c.document);
+        writeFile(root + "/read.script", "frames 2\nprint AdIDs::FB_InterId\nframes 30\n");
+        Ended run = runGame(
+            {{"--headless", "--content", fixtures("reliability"), "--scene", "Ads", "--ads-config",
+              root + "/ads.xml", "--save-dir", root + "/save", "--script", root + "/read.script"}});
+        EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.all();
+        EXPECT_NE(run.out.find(c.printed), std::string::npos) << c.what << "\n" << run.all();
+        EXPECT_EQ(run.all().find("root:"), std::string::npos) << c.what;
+        if (*c.message) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.all();
+    }
+}
+
 }  // namespace
 }  // namespace reliability
