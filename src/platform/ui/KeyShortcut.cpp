@@ -24,26 +24,14 @@ bool KeyShortcut::canPress() const {
     return button && UiSystem::of(world()).reachable(world(), *button);
 }
 
-bool KeyShortcut::anyDown() const {
+bool KeyShortcut::anyOf(bool (Input::*key)(Key) const,
+                        bool (Gamepad::*pad)(GamepadButton) const) const {
     const Input& in = Input::of(world());
-    if (std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.getKeyDown(k); })) return true;
+    if (std::any_of(keys.begin(), keys.end(), [&](Key k) { return (in.*key)(k); })) return true;
     for (int i = 0; i < in.gamepadCount(); ++i) {
-        const Gamepad* pad = in.gamepad(i);
+        const Gamepad* g = in.gamepad(i);
         if (std::any_of(padButtons.begin(), padButtons.end(),
-                        [&](GamepadButton b) { return pad->buttonDown(b); }))
-            return true;
-    }
-    return false;
-}
-
-bool KeyShortcut::anyHeld() const {
-    const Input& in = Input::of(world());
-    if (mouseHeld_) return true;
-    if (std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.getKey(k); })) return true;
-    for (int i = 0; i < in.gamepadCount(); ++i) {
-        const Gamepad* pad = in.gamepad(i);
-        if (std::any_of(padButtons.begin(), padButtons.end(),
-                        [&](GamepadButton b) { return pad->button(b); }))
+                        [&](GamepadButton b) { return (g->*pad)(b); }))
             return true;
     }
     return false;
@@ -60,7 +48,8 @@ void KeyShortcut::onFrame() {
             mouseHeld_ = false;
         }
     }
-    const bool pressedNow = anyDown() || (mouseHeld_ && in.getPointerButtonDown(mouseButton));
+    const bool pressedNow = anyOf(&Input::getKeyDown, &Gamepad::buttonDown) ||
+                            (mouseHeld_ && in.getPointerButtonDown(mouseButton));
     if (!holding_) {
         if (pressedNow && canPress()) {
             holding_ = UiSystem::of(w).press(*button);
@@ -68,7 +57,8 @@ void KeyShortcut::onFrame() {
         return;
     }
     // The UI lets go of a press whose button is hidden or switched off; follow it.
-    if (!anyHeld() || !button || !button->isPressed()) letGo();
+    if (!(mouseHeld_ || anyOf(&Input::getKey, &Gamepad::button)) || !button || !button->isPressed())
+        letGo();
 }
 
 void KeyShortcut::onDisable() {

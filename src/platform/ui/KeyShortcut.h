@@ -10,6 +10,8 @@
 namespace sb {
 
 class Button;
+class Gamepad;
+class Input;
 
 // Keys, game-controller buttons and a mouse button that work an on-screen button on desktop,
 // exactly as a finger on it would: held down they press it (its onDown), let go they release
@@ -33,8 +35,8 @@ class KeyShortcut : public Behaviour {
     void onDisable() override;
 
   private:
-    bool anyDown() const;
-    bool anyHeld() const;
+    // Whether any of its keys or pad buttons passes the test (went down, is held).
+    bool anyOf(bool (Input::*key)(Key) const, bool (Gamepad::*pad)(GamepadButton) const) const;
     void letGo();
 
     bool holding_ = false;
