@@ -2,6 +2,7 @@
 // leaves nothing configured, and an accepted one answers every lookup.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "ads/AdIDs.h"
@@ -22,8 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > ReaderXMLController::kMaxDocumentBytes) std::abort();
     for (const AdOrderData& d : AdIDs::AdOrders) {
-        // Every record is found by its own order and number (the first of equals wins).
-        if (AdIDs::orderName(d.AdOrder, d.AdNumber) == AdIDs::kNull) std::abort();
+        // Every record is found by its own order and number: it, or an earlier one of the same
+        // place (the first wins). A record may itself be named "null".
+        const std::string found = AdIDs::orderName(d.AdOrder, d.AdNumber);
+        for (const AdOrderData& e : AdIDs::AdOrders) {
+            if (e.AdOrder == d.AdOrder && e.AdNumber == d.AdNumber) {
+                if (found != e.AdOrderName) std::abort();
+                break;
+            }
+        }
     }
     return 0;
 }

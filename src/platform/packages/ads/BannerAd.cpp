@@ -70,10 +70,7 @@ void BannerAd::putUp() {
     root.add<Canvas>().sortingOrder = kSortingOrder;
     SceneObject& strip = world.createObjectIn(world.keptScene(), "Strip", &root.transform());
     UiRect& rect = strip.add<UiRect>();
-    rect.anchorMin = Vec2(0, 0);
-    rect.anchorMax = Vec2(1, 0);
-    rect.pivot = Vec2(0.5f, 0);
-    rect.size = Vec2(0, kHeight);
+    rect.place(Vec2(0.5f, 0), Vec2(0), Vec2(kWidth, kHeight), Vec2(0.5f, 0));
     Image& img = strip.add<Image>();
     img.color = Vec4(0.95f, 0.95f, 0.9f, 1);
     SceneObject& label = world.createObjectIn(world.keptScene(), "Label", &strip.transform());
