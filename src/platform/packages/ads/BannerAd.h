@@ -10,8 +10,9 @@
 namespace sb {
 
 // A banner strip at the bottom centre of the screen (the phone banner's 320 x 50, clear of the
-// screens' corner buttons), above the game's canvases and below a shown full-screen ad. show() loads it (after its placement's delay) and puts it up once loaded;
-// hide() takes it down (a later show() puts the loaded banner straight back up).
+// screens' corner buttons), above the game's canvases and below a shown full-screen ad. show()
+// loads it (after its placement's delay) and puts it up once loaded; hide() takes it down (a later
+// show() puts the loaded banner straight back up).
 class BannerAd {
   public:
     static constexpr int kSortingOrder = 900;
