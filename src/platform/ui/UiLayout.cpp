@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -22,6 +23,7 @@ float zAngle(const Quat& q) {
 
 void UiLayout::build(const std::vector<Canvas*>& canvases, Vec2 windowSize) {
     nodes_.clear();
+    clips_.clear();
     windowSize_ = windowSize;
     for (Canvas* canvas : canvases) {
         const float s = canvas->scaleFor(windowSize);
@@ -35,13 +37,15 @@ void UiLayout::build(const std::vector<Canvas*>& canvases, Vec2 windowSize) {
         nodes_.push_back(root);
         const int index = static_cast<int>(nodes_.size()) - 1;
         for (SceneObject* child : canvas->object().transform().children()) {
-            if (child->activeSelf()) visit(*child, index, root.rectMin, root.rectMax, toScreen);
+            if (child->activeSelf()) {
+                visit(*child, index, root.rectMin, root.rectMax, toScreen, -1);
+            }
         }
     }
 }
 
 void UiLayout::visit(SceneObject& object, int parent, Vec2 pmin, Vec2 pmax,
-                     const Affine2& parentToScreen) {
+                     const Affine2& parentToScreen, int parentClip) {
     if (object.isDestroyed()) return;
     // A bar puts its fill and handle in place before they are laid out.
     if (Slider* slider = object.component<Slider>(); slider && slider->enabled())
@@ -73,11 +77,22 @@ void UiLayout::visit(SceneObject& object, int parent, Vec2 pmin, Vec2 pmax,
                     Affine2::rotationScale(zAngle(t.localRotation()), Vec2(scale.x, scale.y));
     node.pxPerUnit = node.toScreen.uniformScale();
     if (!std::isfinite(node.pxPerUnit)) node.pxPerUnit = 0;
+    node.clip = parentClip;
+    if (const RectMask* mask = object.component<RectMask>(); mask && mask->enabled()) {
+        // The mask's rectangle as it lies on screen, turned and scaled with its object.
+        UiClipRegion own({node.toScreen.apply(node.rectMin),
+                          node.toScreen.apply(Vec2(node.rectMax.x, node.rectMin.y)),
+                          node.toScreen.apply(node.rectMax),
+                          node.toScreen.apply(Vec2(node.rectMin.x, node.rectMax.y))});
+        clips_.push_back(parentClip >= 0 ? clips_[parentClip].intersect(own) : std::move(own));
+        node.clip = static_cast<int>(clips_.size()) - 1;
+    }
     nodes_.push_back(node);
     const int index = static_cast<int>(nodes_.size()) - 1;
     const UiNode copy = node;  // nodes_ grows below
     for (SceneObject* child : t.children()) {
-        if (child->activeSelf()) visit(*child, index, copy.rectMin, copy.rectMax, copy.toScreen);
+        if (child->activeSelf())
+            visit(*child, index, copy.rectMin, copy.rectMax, copy.toScreen, copy.clip);
     }
 }
 
@@ -86,6 +101,11 @@ const UiNode* UiLayout::find(const SceneObject& object) const {
         if (n.object == &object) return &n;
     }
     return nullptr;
+}
+
+const UiClipRegion* UiLayout::clipOf(const UiNode& node) const {
+    if (node.clip < 0 || node.clip >= static_cast<int>(clips_.size())) return nullptr;
+    return &clips_[node.clip];
 }
 
 bool UiLayout::toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) const {
@@ -115,6 +135,7 @@ UiHit UiLayout::hitTest(Vec2 windowPos) const {
     for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
         const UiNode& n = nodes_[i];
         if (!takesPresses(*n.object) || !contains(n, windowPos)) continue;
+        if (const UiClipRegion* clip = clipOf(n); clip && !clip->contains(windowPos)) continue;
         hit.node = i;
         // The press belongs to the nearest button or interactable slider at or above it.
         for (int k = i; k >= 0; k = nodes_[k].parent) {

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/ui/Affine2.h"
+#include "platform/ui/UiClipRegion.h"
 
 namespace sb {
 
@@ -20,6 +21,7 @@ struct UiNode {
     Vec2 rectMin{0}, rectMax{0};
     Affine2 toScreen;
     float pxPerUnit = 1;  // window pixels per reference pixel here
+    int clip = -1;        // the region its drawing and presses are kept in, -1 for none
 };
 
 // What a press at a point reaches: the top-most object there that takes presses, and the
@@ -39,18 +41,22 @@ class UiLayout {
     const std::vector<UiNode>& nodes() const { return nodes_; }
     Vec2 windowSize() const { return windowSize_; }
     const UiNode* find(const SceneObject& object) const;
+    // The region the masks at and above the node leave it (null without a mask).
+    const UiClipRegion* clipOf(const UiNode& node) const;
 
     bool contains(const UiNode& node, Vec2 windowPos) const;
     // The point in the node's own frame; false if the node is flattened to nothing.
     bool toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) const;
+    // Nodes whose masks leave out the point are passed over.
     UiHit hitTest(Vec2 windowPos) const;
 
   private:
     void visit(SceneObject& object, int parent, Vec2 parentMin, Vec2 parentMax,
-               const Affine2& parentToScreen);
+               const Affine2& parentToScreen, int parentClip);
     static bool takesPresses(const SceneObject& object);
 
     std::vector<UiNode> nodes_;
+    std::vector<UiClipRegion> clips_;
     Vec2 windowSize_{0};
 };
 

@@ -70,14 +70,19 @@ UiVertex UiPainter::vertex(const UiNode& n, Vec2 f, Vec4 color) const {
 
 void UiPainter::triangle(const UiImageData* image, const UiVertex& a, const UiVertex& b,
                          const UiVertex& c) {
+    clipped_.clear();
+    if (clip_) {
+        clip_->clipTriangle(a, b, c, clipped_);
+        if (clipped_.empty()) return;
+    } else {
+        clipped_.insert(clipped_.end(), {a, b, c});
+    }
     if (out_.commands.empty() || out_.commands.back().image != image) {
         out_.commands.push_back(
             UiDrawCommand{image, static_cast<uint32_t>(out_.vertices.size()), 0});
     }
-    out_.vertices.push_back(a);
-    out_.vertices.push_back(b);
-    out_.vertices.push_back(c);
-    out_.commands.back().vertexCount += 3;
+    out_.vertices.insert(out_.vertices.end(), clipped_.begin(), clipped_.end());
+    out_.commands.back().vertexCount += static_cast<uint32_t>(clipped_.size());
 }
 
 void UiPainter::image(const UiNode& node, const Image& img, Vec4 tint, const Sprite* override) {

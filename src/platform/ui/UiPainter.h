@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/ui/UiClipRegion.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
 
@@ -19,6 +20,10 @@ class UiPainter {
   public:
     explicit UiPainter(UiDrawList& out) : out_(out) {}
 
+    // What is drawn from now on is cut to this region (nothing to cut with null). The region
+    // must outlive the drawing.
+    void setClip(const UiClipRegion* clip) { clip_ = clip; }
+
     // An image with its fill; `tint` multiplies its colour, `sprite` replaces its own sprite
     // when not null.
     void image(const UiNode& node, const Image& image, Vec4 tint, const Sprite* sprite);
@@ -34,6 +39,8 @@ class UiPainter {
     UiVertex vertex(const UiNode& node, Vec2 fraction, Vec4 color) const;
 
     UiDrawList& out_;
+    const UiClipRegion* clip_ = nullptr;
+    std::vector<UiVertex> clipped_;  // kept between triangles to save allocations
 };
 
 }  // namespace sb

@@ -268,6 +268,7 @@ void UiSystem::buildDrawList(World& /*world*/, int widthPx, int heightPx, UiDraw
         }
         UiPainter painter(out);
         for (const UiNode& n : layout_.nodes()) {
+            painter.setClip(layout_.clipOf(n));
             for (const auto& c : n.object->allComponents()) {
                 if (c->isDestroyed() || !c->isEnabled()) continue;
                 if (const auto* img = dynamic_cast<const Image*>(c.get())) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -102,6 +103,33 @@ TEST(Minimap, WithoutATargetItCentresOnTheOriginAndHidesTheArrow) {
     s.tw.frame();
     EXPECT_EQ(s.map->visibleCars(), 1);
     EXPECT_FALSE(s.map->arrow()->activeSelf());
+}
+
+TEST(Minimap, ShapesReachingPastTheEdgeAreCutOffThereAsTheMapTurns) {
+    MapScene s;
+    s.thing("Road", {0, 0, 0}, {6, 1, 1000});       // a long road through the centre
+    s.thing("Building", {95, 0, 0}, {40, 10, 40});  // straddles the right edge
+    s.player.transform().setEulerAngles({0, 30, 0});
+    s.tw.frame();
+    ASSERT_EQ(s.map->visibleShapes(), 2);
+
+    UiDrawList list;
+    buildUiDrawList(s.tw.world(), 800, 480, list);
+    // The map's rectangle on screen: 200 x 200 about (690, 110).
+    int shapes = 0, stray = 0;
+    for (const UiVertex& v : list.vertices) {
+        if (v.color != s.map->roadColor && v.color != s.map->buildingColor) continue;
+        ++shapes;
+        const Vec2 p = v.position;
+        if (p.x < 590 - 1e-2f || p.x > 790 + 1e-2f || p.y < 10 - 1e-2f || p.y > 210 + 1e-2f)
+            ++stray;
+    }
+    EXPECT_GT(shapes, 0);
+    EXPECT_EQ(stray, 0);
+    bool arrow = false;
+    for (const UiVertex& v : list.vertices)
+        arrow = arrow || v.color == s.map->arrowColor;
+    EXPECT_TRUE(arrow) << "the arrow in the middle is still drawn";
 }
 
 }  // namespace

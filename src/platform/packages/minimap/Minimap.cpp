@@ -6,6 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/UiRect.h"
 
 namespace sb {
@@ -80,6 +81,8 @@ void Minimap::collectShapes() {
 void Minimap::onStart() {
     SceneObject& content = world().createObject("map", &transform());
     content.add<UiRect>().stretch();
+    // Roads and buildings reaching over the edge are cut off there, not shown whole.
+    content.add<RectMask>();
     content_.reset(&content);
     collectShapes();
     // The arrow goes last so that it is drawn on top.

@@ -15,8 +15,9 @@ namespace sb {
 // otherwise). It shows roads and buildings (the objects tagged `roadTag` and `buildingTag`
 // when the map first runs, as rectangles of their ground footprint: position, X/Z scale and
 // heading), traffic cars (tagged `carTag`, looked up every frame) as dots and the target as an
-// arrow in the middle. The map is made of UI pictures below its object,
-// kept up to date after each frame's work; whatever falls outside the rectangle is hidden.
+// arrow in the middle. The map is made of UI pictures below its object, kept up to date after
+// each frame's work, in a child object ("map") that fills the rectangle and masks it: parts
+// of shapes outside the rectangle are cut off. The arrow is not masked.
 class Minimap : public Behaviour {
   public:
     Ref<SceneObject> target;
