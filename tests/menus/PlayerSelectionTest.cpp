@@ -106,7 +106,9 @@ TEST_F(Selection, PagingWrapsAtBothEndsInBothKeys) {
         // Robot 0 is never for sale; the others are until bought.
         EXPECT_EQ(showsOwned(), s.robot == 0);
         EXPECT_EQ(showsForSale(), s.robot != 0);
-        if (s.robot != 0) EXPECT_EQ(price->text, s.robot == 1 ? "$100" : "$250");
+        if (s.robot != 0) {
+            EXPECT_EQ(price->text, s.robot == 1 ? "$100" : "$250");
+        }
     }
 }
 

@@ -207,7 +207,9 @@ TEST_F(LevelScreen, EachWorldReadsItsOwnKeyClampedAndStoredBack) {
         EXPECT_EQ(openCount(c.mission + 1), c.open);
         // The other worlds' keys are not touched.
         for (int w = 1; w <= 4; ++w)
-            if (w != c.mission + 1) EXPECT_FALSE(Prefs::HasKey(PrefsKeys::tank(w)));
+            if (w != c.mission + 1) {
+                EXPECT_FALSE(Prefs::HasKey(PrefsKeys::tank(w)));
+            }
     }
 }
 
