@@ -126,3 +126,30 @@ TEST(ExplosionBuilding, OtherObjectsDoNotSetItOff) {
     EXPECT_EQ(rig.blocks().size(), 1u);
     EXPECT_TRUE(rig.building.activeSelf());
 }
+
+// A building without its broken-inside material (one material, or no renderer at all) still
+// blows apart; its blocks keep the plain default look instead of reading past the list.
+TEST(ExplosionBuilding, WithoutASecondMaterialTheBlocksKeepTheDefaultLook) {
+    for (int materials : {1, 0, -1}) {  // -1: no renderer on the building
+        SCOPED_TRACE(materials);
+        test::TestWorld tw{kFrame};
+        SceneObject& building = tw.object("building");
+        if (materials >= 0) {
+            auto& renderer = building.add<MeshRenderer>();
+            renderer.materials.assign(static_cast<size_t>(materials),
+                                      Material{Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(0)});
+        }
+        auto& e = building.add<ExplosionBuilding>();
+        e.cubesInRow = 2;
+        tw.frame();
+        EXPECT_FALSE(building.activeSelf());
+        auto blocks = objectsNamed(tw.world(), "Cube");
+        ASSERT_EQ(blocks.size(), 8u);
+        for (SceneObject* b : blocks) {
+            const MeshRenderer* r = b->component<MeshRenderer>();
+            ASSERT_TRUE(r);
+            ASSERT_EQ(r->materials.size(), 1u);
+            EXPECT_EQ(r->materials[0], Material{});
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/DialogsFixture.h"
+#include "mission/startmission_QVD1.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
 
@@ -201,6 +202,7 @@ TEST_F(Dialogs, BackKeyPausesOnlyAfterAResume) {
     };
     // A dialog holds the game (as at process start, after the briefing).
     dialogs->Dia_Paused(false);
+    EXPECT_TRUE(startmission_QVD1::again);
     tw->setTimeScale(1);
     dialogs->ShowUI();
     pressBack();
@@ -209,8 +211,11 @@ TEST_F(Dialogs, BackKeyPausesOnlyAfterAResume) {
     EXPECT_EQ(hud(), "1110");
 
     // Pause and resume on screen: now the back key pauses.
+    rcccanvas.setActive(true);
     dialogs->Dia_Paused(true);
     dialogs->Btn_Resume();
+    EXPECT_FALSE(startmission_QVD1::again) << "only a resume lets the back key pause";
+    EXPECT_FALSE(rcccanvas.activeSelf()) << "the car controls stay hidden after the resume";
     pressBack();
     EXPECT_TRUE(pausedDialog.activeSelf());
     EXPECT_TRUE(TimeController_QVD1::isGamePaused);
