@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace reliability {
@@ -61,10 +62,13 @@ Ended runGame(const Launch& launch) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     bool sentKill = false;
+    std::optional<double> killAt = launch.killAfterSeconds;
     while (open > 0) {
         int waitMs = 200;
-        if (launch.killAfterSeconds && !sentKill) {
-            double left = *launch.killAfterSeconds - elapsed();
+        if (!killAt && launch.killAfterMarkSeconds && ended.markSeconds >= 0)
+            killAt = ended.markSeconds + *launch.killAfterMarkSeconds;
+        if (killAt && !sentKill) {
+            double left = *killAt - elapsed();
             if (left <= 0) {
                 ::kill(pid, SIGKILL);
                 sentKill = true;
@@ -83,6 +87,7 @@ Ended runGame(const Launch& launch) {
             ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 sinks[i]->append(buf, static_cast<size_t>(n));
+                if (i == 1) ended.lastErrSeconds = elapsed();
                 if (i == 1 && !launch.mark.empty() && ended.markSeconds < 0 &&
                     ended.err.find(launch.mark) != std::string::npos)
                     ended.markSeconds = elapsed();

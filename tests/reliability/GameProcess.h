@@ -15,6 +15,8 @@ struct Launch {
     std::optional<long> fileSizeLimit;
     double timeoutSeconds = 600;
     std::string mark;  // Ended::markSeconds says when this text first reached stderr
+    // SIGKILL this long after the mark reached stderr (so that a slow start does not matter).
+    std::optional<double> killAfterMarkSeconds;
 };
 
 struct Ended {
@@ -23,6 +25,7 @@ struct Ended {
     bool killed = false;  // by killAfterSeconds
     double seconds = 0;   // wall time
     double markSeconds = -1;
+    double lastErrSeconds = -1;  // when the last bytes reached stderr
     std::string out, err;
 
     // Lines of err that begin with `prefix`.

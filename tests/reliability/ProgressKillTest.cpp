@@ -132,13 +132,21 @@ TEST(ProgressUnderKill, EveryKeyHoldsTheOldOrTheNewValueAndNoFinishedWinIsLost) 
         writeProgress(dir, before);
         writeFile(script, winScript(first));
         const std::vector<Values> states = progressOfWins(before, first);
-        // Mostly while it wins (loading the city takes longer than all the wins), and now and
-        // then during the start or after the end.
-        const double from = std::max(0.0, whole.markSeconds * 0.9);
-        const double at = std::uniform_real_distribution<double>(from, whole.seconds * 1.05)(rng);
-
+        // Mostly while it wins, timed from its first win (loading the city takes far longer
+        // than all the wins, and longer still under a sanitizer), and now and then at any
+        // moment of the start.
         Launch launch{winArgs(dir, script, true)};
-        launch.killAfterSeconds = at;
+        // The wins end with the last line the game logs.
+        const double winning = whole.lastErrSeconds - whole.markSeconds;
+        double at;
+        if (round % 10 == 9) {
+            at = std::uniform_real_distribution<double>(0.0, whole.markSeconds)(rng);
+            launch.killAfterSeconds = at;
+        } else {
+            at = std::uniform_real_distribution<double>(0.0, winning * 1.2)(rng);
+            launch.mark = "misionsucess";
+            launch.killAfterMarkSeconds = at;
+        }
         Ended run = runGame(launch);
         ASSERT_TRUE(run.killed || run.exitCode == 0) << run.all();
 
