@@ -44,6 +44,8 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
     }
     FrontendOptions fo;
     fo.offscreen = o.offscreen;
+    fo.width = o.windowWidth;
+    fo.height = o.windowHeight;
     fo.fixedFrameTime = o.headless || o.offscreen ? fixed : 0.0f;
     std::string error;
     auto frontend = factory(fo, error);

@@ -1,8 +1,27 @@
 #include "app/AppOptions.h"
 
+#include <charconv>
+
 #include <CLI/CLI.hpp>
 
 namespace sb {
+
+bool parseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    auto whole = [](std::string_view part, int& out) {
+        if (part.empty()) return false;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && end == part.data() + part.size();
+    };
+    int w = 0, h = 0;
+    if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
+    // Below this no screen of the game fits; above it no display exists.
+    if (w < 320 || h < 240 || w > 7680 || h > 4320) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptions& o,
                                      std::ostream& outStream, std::ostream& errStream) {
@@ -43,6 +62,18 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
                  "own controls");
     app.add_flag("--stats", o.stats,
                  "At exit, print peak memory, frame-time percentiles and live objects");
+    std::string windowSize;
+    auto* window =
+        app.add_option("--window-size", windowSize,
+                       "Size of the window or offscreen surface, WIDTHxHEIGHT (default 1280x720)")
+            ->check(
+                [](const std::string& text) -> std::string {
+                    int w = 0, h = 0;
+                    return parseWindowSize(text, w, h)
+                               ? std::string()
+                               : "WIDTHxHEIGHT, from 320x240 to 7680x4320: " + text;
+                },
+                "WIDTHxHEIGHT");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -50,6 +81,7 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     }
     if (level->count() > 0) o.level = levelValue;
     if (monkey->count() > 0) o.monkeySeconds = monkeySeconds;
+    if (window->count() > 0) parseWindowSize(windowSize, o.windowWidth, o.windowHeight);
     return std::nullopt;
 }
 

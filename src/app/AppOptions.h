@@ -4,8 +4,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace sb {
+
+// "1024x768" into its two numbers, each in the range a window can have (320x240 to
+// 7680x4320); false, with the numbers untouched, for anything else.
+bool parseWindowSize(std::string_view text, int& width, int& height);
 
 // The command line of the executable.
 struct AppOptions {
@@ -24,6 +29,8 @@ struct AppOptions {
     std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
     bool stats = false;                   // cost of the run at exit
     bool autoplay = false;                // a bot plays with the player's controls
+    int windowWidth = 1280;               // the window (or offscreen surface), in pixels
+    int windowHeight = 720;
 
     // Fills `out`; returns an exit code when the process should stop here (--help: 0, a bad
     // command line: non-zero, with the message written to `out`/`err`).

@@ -14,6 +14,8 @@ struct FrontendOptions {
     // exactly); 0: frames take the time they take on the wall clock.
     float fixedFrameTime = 0;
     std::string title = "Shiftbot";
+    int width = 1280;  // the window or offscreen surface, in pixels
+    int height = 720;
 };
 
 // What the main loop runs the World on: a window (or an offscreen surface), or nothing at all.

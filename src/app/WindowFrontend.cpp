@@ -22,8 +22,8 @@ constexpr double kUnsyncedFrameSeconds = 1.0 / 60.0;
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendOptions& options,
                                                      std::string& error) {
     WindowOptions w;
-    w.width = kWidth;
-    w.height = kHeight;
+    w.width = options.width > 0 ? options.width : kWidth;
+    w.height = options.height > 0 ? options.height : kHeight;
     w.offscreen = options.offscreen;
     w.vsync = true;
     w.resizable = true;

@@ -67,6 +67,43 @@ TEST(AppOptions, EveryOptionIsReadIntoItsSetting) {
     EXPECT_EQ(defaults.options.platform, "desktop");
     EXPECT_EQ(defaults.options.seed, 1u);
     EXPECT_FALSE(defaults.options.level);
+    EXPECT_EQ(defaults.options.windowWidth, 1280);
+    EXPECT_EQ(defaults.options.windowHeight, 720);
+
+    Parsed window = parse({"--offscreen", "--window-size", "1024x768"});
+    ASSERT_FALSE(window.exit) << window.err;
+    EXPECT_EQ(window.options.windowWidth, 1024);
+    EXPECT_EQ(window.options.windowHeight, 768);
+}
+
+TEST(AppOptions, WindowSizeTakesTwoWholeNumbersInRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"1920x1080", true, 1920, 1080},
+        {"320X240", true, 320, 240},
+        {"7680x4320", true, 7680, 4320},
+        {"319x240", false, 0, 0},
+        {"320x239", false, 0, 0},
+        {"7681x600", false, 0, 0},
+        {"800", false, 0, 0},
+        {"x600", false, 0, 0},
+        {"800x", false, 0, 0},
+        {"-800x600", false, 0, 0},
+        {"800x600x2", false, 0, 0},
+        {"99999999999x600", false, 0, 0},
+        {"800 x600", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(parseWindowSize(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
+    }
 }
 
 TEST(AppOptions, HelpNamesEveryOptionAndEndsTheRunWithZero) {
@@ -89,6 +126,8 @@ TEST(AppOptions, ABadCommandLineIsRefusedWithAMessage) {
         {"--scene", "City", "--level", "3"},
         {"--script"},
         {"--teleport"},
+        {"--window-size", "big"},
+        {"--window-size", "100x100"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);
