@@ -19,6 +19,12 @@ std::string SceneObject::path() const {
     return p;
 }
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    world_.structureChanged();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -40,6 +46,7 @@ Component& SceneObject::attach(ComponentPtr c, const TypeInfo* type, uint8_t cal
     ref.type_ = type;
     ref.callbacks_ = callbacks;
     components_.push_back(std::move(c));
+    world_.structureChanged();
     if (activeInTree_) world_.activateComponent(ref);
     return ref;
 }
@@ -91,6 +98,7 @@ void SceneObject::reparent(SceneObject* parent, bool keepWorldPose) {
         std::erase(scene_->roots_, this);
     }
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    world_.structureChanged();
     if (parent) {
         parent->transform_.children_.push_back(this);
         setScene(parent->scene_);

@@ -373,6 +373,7 @@ void World::runTimers() {
 
 Scene& World::createScene(std::string name, int buildIndex) {
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex));
+    structureChanged();
     if (!activeScene_) activeScene_ = scenes_.back().get();
     return *scenes_.back();
 }
@@ -388,6 +389,7 @@ void World::showScene(Scene& scene) {
     if (it == hidden_.end()) return;
     scenes_.push_back(std::move(*it));
     hidden_.erase(it);
+    structureChanged();
     if (!activeScene_) activeScene_ = &scene;
 }
 
@@ -409,6 +411,7 @@ void World::discardScene(Scene& scene) {
     for (SceneObject* r : roots)
         destroyNow(*r);
     hidden_.erase(it);
+    structureChanged();
 }
 
 void World::startScene(Scene& scene) {
@@ -429,6 +432,7 @@ void World::unloadScene(Scene& scene) {
     if (activeScene_ == &scene) activeScene_ = nullptr;
     std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
     std::erase_if(hidden_, [&](const auto& s) { return s.get() == &scene; });
+    structureChanged();
     if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.back().get();
 }
 
@@ -446,6 +450,7 @@ void World::keepAcrossLoads(SceneObject& object) {
     if (root->scene_) std::erase(root->scene_->roots_, root);
     root->setScene(kept_.get());
     kept_->roots_.push_back(root);
+    structureChanged();
     root->refreshActiveInTree();
 }
 
@@ -460,6 +465,7 @@ SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* pa
     SceneObject& o = *obj;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
+    structureChanged();
     if (parent) {
         o.scene_ = parent->object().scene_;
         o.transform_.parent_ = parent;
@@ -550,6 +556,7 @@ void World::destroyComponentNow(Component& c) {
     forgetComponent(c);
     auto& comps = c.object_->components_;
     std::erase_if(comps, [&](const auto& p) { return p.get() == &c; });
+    structureChanged();
 }
 
 void World::destroyNow(SceneObject& o) {
@@ -591,12 +598,14 @@ void World::destroyNow(SceneObject& o) {
         objects_.pop_back();
     };
     free(o);
+    structureChanged();
 }
 
 void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs) {
     map.add(&from, &to);
     to.tag_ = from.tag_;
+    structureChanged();
     to.layer_ = from.layer_;
     to.transform_.setLocalPosition(from.transform_.localPosition());
     to.transform_.setLocalRotation(from.transform_.localRotation());
@@ -664,21 +673,80 @@ SceneObject& World::cloneRoot(const SceneObject& original, Scene& scene, Transfo
     return root;
 }
 
-void World::forEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive) const {
-    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.destroyed_) return true;
-        if (!includeInactive && !o.activeInTree()) return true;
-        if (!fn(o)) return false;
-        for (SceneObject* c : o.transform_.children()) {
-            if (!walk(*c)) return false;
-        }
-        return true;
-    };
-    for (Scene* s : scenes()) {
-        for (SceneObject* r : s->roots_) {
-            if (!walk(*r)) return;
+namespace {
+
+// Depth-first in load order over the given scenes' objects, skipping destroyed subtrees and,
+// unless asked for, inactive ones; stops when `fn` returns false.
+template <class Fn>
+void walkObjects(const std::vector<Scene*>& scenes, bool includeInactive, Fn&& fn) {
+    std::vector<SceneObject*> stack;
+    for (Scene* s : scenes) {
+        const auto& roots = s->roots();
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+            stack.push_back(*r);
+        while (!stack.empty()) {
+            SceneObject& o = *stack.back();
+            stack.pop_back();
+            if (o.isDestroyed()) continue;
+            if (!includeInactive && !o.activeInTree()) continue;
+            if (!fn(o)) return;
+            const auto& children = o.transform().children();
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                stack.push_back(*c);
         }
     }
+}
+
+constexpr std::string_view kUntagged = "Untagged";
+
+}  // namespace
+
+void World::forEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive) const {
+    walkObjects(scenes(), includeInactive, fn);
+}
+
+const std::vector<SceneObject*>* World::taggedObjects(std::string_view tag) const {
+    // Most objects carry the default tag; the index leaves them out and a lookup of it walks.
+    if (tag == kUntagged) return nullptr;
+    if (tagIndexBuilt_ != structure_) {
+        for (auto& [name, list] : tagIndex_)
+            list.clear();
+        walkObjects(scenes(), true, [&](SceneObject& o) {
+            if (o.tag_ != kUntagged) {
+                auto it = tagIndex_.find(o.tag_);
+                if (it == tagIndex_.end())
+                    it = tagIndex_.emplace(o.tag_, std::vector<SceneObject*>{}).first;
+                it->second.push_back(&o);
+            }
+            return true;
+        });
+        tagIndexBuilt_ = structure_;
+    }
+    static const std::vector<SceneObject*> none;
+    auto it = tagIndex_.find(tag);
+    return it == tagIndex_.end() ? &none : &it->second;
+}
+
+const std::vector<World::CastEntry>& World::componentIndex(std::type_index type,
+                                                           void* (*cast)(Component&)) const {
+    TypeIndex& index = typeIndex_[type];
+    if (index.built != structure_) {
+        index.entries.clear();
+        walkObjects(scenes(), true, [&](SceneObject& o) {
+            for (auto& c : o.components_) {
+                if (void* t = cast(*c)) index.entries.push_back({c.get(), t});
+            }
+            return true;
+        });
+        index.built = structure_;
+    }
+    return index.entries;
+}
+
+bool World::liveInLookup(const CastEntry& e, bool includeInactive) {
+    const Component& c = *e.component;
+    if (c.destroyed_ || c.object_->destroyed_) return false;
+    return includeInactive || c.object_->activeInTree();
 }
 
 SceneObject* World::find(std::string_view nameOrPath) const {
@@ -701,6 +769,12 @@ SceneObject* World::find(std::string_view nameOrPath) const {
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
+    if (const auto* tagged = taggedObjects(tag)) {
+        for (SceneObject* o : *tagged) {
+            if (!o->destroyed_ && o->activeInTree()) return o;
+        }
+        return nullptr;
+    }
     SceneObject* found = nullptr;
     forEachObject(
         [&](SceneObject& o) {
@@ -714,6 +788,12 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    if (const auto* tagged = taggedObjects(tag)) {
+        for (SceneObject* o : *tagged) {
+            if (!o->destroyed_ && o->activeInTree()) out.push_back(o);
+        }
+        return out;
+    }
     forEachObject(
         [&](SceneObject& o) {
             if (o.tag() == tag) out.push_back(&o);

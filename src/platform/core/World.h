@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,6 +146,20 @@ class World {
     void destroyComponentNow(Component& c);
     void forgetComponent(Component& c);  // its calls, sequences and list slots
 
+    // Lookups by tag and by component type read indexes kept in load order. An index is
+    // rebuilt by one walk when objects, components, tags or scenes changed since it was
+    // built, so the many lookups behaviours make each frame cost a walk only in a frame that
+    // changed the tree; what is active or destroyed is checked at each lookup.
+    struct CastEntry {
+        Component* component;
+        void* cast;  // the component as the type asked for
+    };
+    void structureChanged() { ++structure_; }
+    const std::vector<SceneObject*>* taggedObjects(std::string_view tag) const;
+    const std::vector<CastEntry>& componentIndex(std::type_index type,
+                                                 void* (*cast)(Component&)) const;
+    static bool liveInLookup(const CastEntry& e, bool includeInactive);
+
     void runPendingStarts();
     void runPass(int list, void (Component::*fn)());
     void runTimers();
@@ -189,33 +204,33 @@ class World {
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+
+    uint64_t structure_ = 0;  // bumped by every change the lookup indexes depend on
+    mutable uint64_t tagIndexBuilt_ = ~uint64_t{0};
+    mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
+    struct TypeIndex {
+        uint64_t built = ~uint64_t{0};
+        std::vector<CastEntry> entries;
+    };
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
 };
 
 template <class T>
 T* World::findComponent(bool includeInactive) const {
-    T* found = nullptr;
-    forEachObject(
-        [&](SceneObject& o) {
-            if (T* t = o.component<T>()) {
-                found = t;
-                return false;
-            }
-            return true;
-        },
-        includeInactive);
-    return found;
+    auto cast = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
+    for (const CastEntry& e : componentIndex(typeid(T), cast)) {
+        if (liveInLookup(e, includeInactive)) return static_cast<T*>(e.cast);
+    }
+    return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::findComponents(bool includeInactive) const {
+    auto cast = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
     std::vector<T*> out;
-    forEachObject(
-        [&](SceneObject& o) {
-            for (T* t : o.components<T>())
-                out.push_back(t);
-            return true;
-        },
-        includeInactive);
+    for (const CastEntry& e : componentIndex(typeid(T), cast)) {
+        if (liveInLookup(e, includeInactive)) out.push_back(static_cast<T*>(e.cast));
+    }
     return out;
 }
 

@@ -1,0 +1,166 @@
+// Lookups by tag and by component type answer from indexes that are rebuilt only when the
+// tree changed. Each case makes a lookup first (so an index exists), changes the world one
+// way, and checks the next lookup sees the change, in load order, as a fresh walk would.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+struct Marker : Behaviour {};
+struct SpecialMarker : Marker {};
+struct Other : Behaviour {};
+
+std::vector<std::string> names(const std::vector<SceneObject*>& objects) {
+    std::vector<std::string> out;
+    for (SceneObject* o : objects)
+        out.push_back(o->name());
+    return out;
+}
+
+template <class T>
+std::vector<std::string> namesOf(const std::vector<T*>& components) {
+    std::vector<std::string> out;
+    for (T* c : components)
+        out.push_back(c->object().name());
+    return out;
+}
+
+// Three tagged roots a, b, c (b with a tagged child b1), each with a Marker, looked up once.
+struct Tagged {
+    test::TestWorld tw;
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    SceneObject* b1 = nullptr;
+    SceneObject* c = nullptr;
+    Tagged() {
+        a = &tw.object("a");
+        b = &tw.object("b");
+        b1 = &tw.object("b1", b);
+        c = &tw.object("c");
+        for (SceneObject* o : {a, b, b1, c}) {
+            o->setTag("Car");
+            o->add<Marker>();
+        }
+        EXPECT_EQ(names(tw->findAllWithTag("Car")),
+                  (std::vector<std::string>{"a", "b", "b1", "c"}));
+        EXPECT_EQ(namesOf(tw->findComponents<Marker>()),
+                  (std::vector<std::string>{"a", "b", "b1", "c"}));
+    }
+};
+
+TEST(LookupIndex, LookupsFollowEveryChangeOfTheTree) {
+    struct Case {
+        const char* what;
+        std::function<void(Tagged&)> change;
+        std::vector<std::string> tagged;   // findAllWithTag("Car")
+        std::vector<std::string> markers;  // findComponents<Marker>()
+    };
+    const std::vector<Case> cases = {
+        {"a new tagged object comes last",
+         [](Tagged& t) {
+             SceneObject& d = t.tw.object("d");
+             d.setTag("Car");
+             d.add<Marker>();
+         },
+         {"a", "b", "b1", "c", "d"},
+         {"a", "b", "b1", "c", "d"}},
+        {"a new child comes in its parent's place",
+         [](Tagged& t) {
+             SceneObject& a1 = t.tw.object("a1", t.a);
+             a1.setTag("Car");
+             a1.add<Marker>();
+         },
+         {"a", "a1", "b", "b1", "c"},
+         {"a", "a1", "b", "b1", "c"}},
+        {"a changed tag leaves and joins",
+         [](Tagged& t) {
+             t.b->setTag("Untagged");
+             SceneObject& e = t.tw.object("e", t.a);
+             e.setTag("Car");
+         },
+         {"a", "e", "b1", "c"},
+         {"a", "b", "b1", "c"}},
+        {"reparenting moves the object in load order",
+         [](Tagged& t) { t.a->transform().setParent(&t.c->transform()); },
+         {"b", "b1", "c", "a"},
+         {"b", "b1", "c", "a"}},
+        {"an inactive subtree is left out",
+         [](Tagged& t) { t.b->setActive(false); },
+         {"a", "c"},
+         {"a", "c"}},
+        {"a destroyed object is gone in its frame already",
+         [](Tagged& t) { t.tw->destroy(*t.b); },
+         {"a", "c"},
+         {"a", "c"}},
+        {"a destroyed component is gone, its object stays",
+         [](Tagged& t) {
+             t.tw->destroy(*t.c->component<Marker>());
+             t.tw.frame();
+         },
+         {"a", "b", "b1", "c"},
+         {"a", "b", "b1"}},
+        {"a component added later joins, derived types count",
+         [](Tagged& t) { t.b1->add<SpecialMarker>(); },
+         {"a", "b", "b1", "c"},
+         {"a", "b", "b1", "b1", "c"}},
+        {"kept objects come after the loaded scenes",
+         [](Tagged& t) { t.tw->keepAcrossLoads(*t.a); },
+         {"b", "b1", "c", "a"},
+         {"b", "b1", "c", "a"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Tagged t;
+        k.change(t);
+        EXPECT_EQ(names(t.tw->findAllWithTag("Car")), k.tagged);
+        EXPECT_EQ(namesOf(t.tw->findComponents<Marker>()), k.markers);
+        SceneObject* first = t.tw->findWithTag("Car");
+        EXPECT_EQ(first ? first->name() : "", k.tagged.empty() ? "" : k.tagged.front());
+        Marker* m = t.tw->findComponent<Marker>();
+        EXPECT_EQ(m ? m->object().name() : "", k.markers.empty() ? "" : k.markers.front());
+    }
+}
+
+TEST(LookupIndex, FreedObjectsAndUnloadedScenesLeaveNoStaleEntries) {
+    Tagged t;
+    auto& tw = t.tw;
+    tw->destroy(*t.b);
+    tw.frame();  // b and b1 are freed here
+    EXPECT_EQ(names(tw->findAllWithTag("Car")), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(tw->findComponents<Other>().size(), 0u);
+
+    Scene& second = tw->createScene("Second", 1);
+    tw->startScene(second);
+    SceneObject& z = tw->createObjectIn(second, "z");
+    z.setTag("Car");
+    z.add<Other>();
+    EXPECT_EQ(names(tw->findAllWithTag("Car")), (std::vector<std::string>{"a", "c", "z"}));
+    EXPECT_EQ(namesOf(tw->findComponents<Other>()), (std::vector<std::string>{"z"}));
+
+    tw->unloadScene(tw.scene());
+    EXPECT_EQ(names(tw->findAllWithTag("Car")), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(namesOf(tw->findComponents<Marker>()), (std::vector<std::string>{}));
+    EXPECT_EQ(tw->findWithTag("Truck"), nullptr);
+}
+
+TEST(LookupIndex, InactiveLookupsAndTheDefaultTagStillWork) {
+    Tagged t;
+    auto& tw = t.tw;
+    t.b->setActive(false);
+    EXPECT_EQ(namesOf(tw->findComponents<Marker>(true)),
+              (std::vector<std::string>{"a", "b", "b1", "c"}));
+    EXPECT_EQ(tw->findComponent<Marker>(true)->object().name(), "a");
+    SceneObject& plain = tw.object("plain");
+    EXPECT_EQ(names(tw->findAllWithTag("Untagged")), (std::vector<std::string>{"plain"}));
+    EXPECT_EQ(tw->findWithTag("Untagged"), &plain);
+}
+
+}  // namespace
+}  // namespace sb
