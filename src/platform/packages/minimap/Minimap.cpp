@@ -20,12 +20,6 @@ float headingOf(const Transform& t) {
     return std::atan2(f.x, f.z) * math::kRad2Deg;
 }
 
-Vec2 rotateCcw(Vec2 v, float degrees) {
-    float r = degrees * math::kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 }  // namespace
 
 Vec2 Minimap::halfSize() const {
@@ -43,16 +37,29 @@ float Minimap::mapRotation() const {
     return t && rotateWithTarget ? headingOf(t->transform()) : 0.0f;
 }
 
-Vec2 Minimap::mapPoint(const Vec3& world, bool* inside) const {
+Minimap::View Minimap::view() const {
+    View v;
     SceneObject* t = target.get();
-    Vec3 centre = t ? t->transform().position() : Vec3(0);
-    Vec2 offset(world.x - centre.x, world.z - centre.z);
-    Vec2 p = rotateCcw(offset, mapRotation()) * scale();
-    if (inside) {
-        Vec2 h = halfSize();
-        *inside = std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y;
-    }
+    v.centre = t ? t->transform().position() : Vec3(0);
+    v.rotation = mapRotation();
+    const float r = v.rotation * math::kDeg2Rad;
+    v.cos = std::cos(r);
+    v.sin = std::sin(r);
+    v.half = halfSize();
+    v.scale = worldRadius > 0 ? std::min(v.half.x, v.half.y) / worldRadius : 0.0f;
+    return v;
+}
+
+Vec2 Minimap::project(const View& v, const Vec3& world, bool* inside) {
+    Vec2 offset(world.x - v.centre.x, world.z - v.centre.z);
+    Vec2 p =
+        Vec2(offset.x * v.cos - offset.y * v.sin, offset.x * v.sin + offset.y * v.cos) * v.scale;
+    if (inside) *inside = std::fabs(p.x) <= v.half.x && std::fabs(p.y) <= v.half.y;
     return p;
+}
+
+Vec2 Minimap::mapPoint(const Vec3& world, bool* inside) const {
+    return project(view(), world, inside);
 }
 
 SceneObject& Minimap::makePicture(const char* name, Vec4 color) {
@@ -91,24 +98,24 @@ void Minimap::onStart() {
     arrow_.reset(&a);
 }
 
-bool Minimap::place(SceneObject& picture, const Vec3& centre, Vec2 size, float yaw) {
-    bool inside = false;
-    Vec2 p = mapPoint(centre, &inside);
+bool Minimap::place(const View& v, SceneObject& picture, const Vec3& centre, Vec2 size, float yaw) {
+    Vec2 p = project(v, centre, nullptr);
     // A shape counts as on the map while any part of it may reach into the rectangle.
-    Vec2 h = halfSize();
+    const Vec2 h = v.half;
     float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
     bool shown = std::fabs(p.x) <= h.x + reach && std::fabs(p.y) <= h.y + reach;
     if (picture.activeSelf() != shown) picture.setActive(shown);
     if (!shown) return false;
     if (auto* rect = picture.component<UiRect>()) rect->size = size;
     picture.transform().setLocalPosition(Vec3(p, 0));
-    picture.transform().setLocalEulerAngles(Vec3(0, 0, mapRotation() - yaw));
+    picture.transform().setLocalEulerAngles(Vec3(0, 0, v.rotation - yaw));
     return true;
 }
 
 void Minimap::onAfterFrame() {
     if (!content_) return;
-    const float s = scale();
+    const View v = view();
+    const float s = v.scale;
     visibleShapes_ = 0;
     for (Item& item : shapes_) {
         SceneObject* src = item.source.get();
@@ -121,7 +128,7 @@ void Minimap::onAfterFrame() {
         const Transform& t = src->transform();
         Vec3 sc = t.lossyScale();
         Vec2 size(std::max(1.0f, std::fabs(sc.x) * s), std::max(1.0f, std::fabs(sc.z) * s));
-        if (place(*pic, t.position(), size, headingOf(t))) ++visibleShapes_;
+        if (place(v, *pic, t.position(), size, headingOf(t))) ++visibleShapes_;
     }
 
     std::vector<SceneObject*> cars =
@@ -137,7 +144,7 @@ void Minimap::onAfterFrame() {
             continue;
         }
         bool inside = false;
-        Vec2 p = mapPoint(cars[i]->transform().position(), &inside);
+        Vec2 p = project(v, cars[i]->transform().position(), &inside);
         if (dot->activeSelf() != inside) dot->setActive(inside);
         if (!inside) continue;
         ++visibleCars_;
@@ -151,8 +158,7 @@ void Minimap::onAfterFrame() {
         if (t) {
             if (auto* rect = a->component<UiRect>()) rect->size = Vec2(arrowSize * 0.6f, arrowSize);
             a->transform().setLocalPosition(Vec3(0));
-            a->transform().setLocalEulerAngles(
-                Vec3(0, 0, mapRotation() - headingOf(t->transform())));
+            a->transform().setLocalEulerAngles(Vec3(0, 0, v.rotation - headingOf(t->transform())));
         }
     }
 }

@@ -56,11 +56,21 @@ class Minimap : public Behaviour {
         Ref<SceneObject> source;
         Ref<SceneObject> picture;
     };
+    // What every point of one frame's map shares: worked out once per frame, not per shape.
+    struct View {
+        Vec3 centre{0};
+        float rotation = 0;  // degrees
+        float cos = 1, sin = 0;
+        float scale = 0;
+        Vec2 half{50};
+    };
+    View view() const;
+    static Vec2 project(const View& v, const Vec3& world, bool* inside);
     Vec2 halfSize() const;
     SceneObject& makePicture(const char* name, Vec4 color);
     void collectShapes();
     // Places `picture` for a footprint; false when it is outside the map.
-    bool place(SceneObject& picture, const Vec3& centre, Vec2 size, float yaw);
+    bool place(const View& v, SceneObject& picture, const Vec3& centre, Vec2 size, float yaw);
 
     Ref<SceneObject> content_;
     Ref<SceneObject> arrow_;
