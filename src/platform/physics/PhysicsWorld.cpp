@@ -613,7 +613,9 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     b.rb->setWorldTransform(pose);
     b.rb->setInterpolationWorldTransform(pose);
     if (b.dynamic) b.rb->activate(true);
-    world_->updateSingleAabb(b.rb.get());
+    // Teleports are taken over just before the step, and the step brings the box of every
+    // active body up to date itself: a moved car's box is worked out once per step, not twice.
+    if (!b.rb->isActive()) world_->updateSingleAabb(b.rb.get());
     Vec3 scale = t.lossyScale();
     for (ColliderRecord* p : b.parts) {
         if (p->transform == &t && !sameScale(p->builtScale, scale)) {
