@@ -27,9 +27,28 @@ constexpr Pair kPairs[] = {
 constexpr const char* kCounters[] = {"draw_calls", "spike_ratio", "worst_after_ratio",
                                      "median_frame_ms"};
 
-// Family name: "BM_X/8/real_time" -> "BM_X".
-std::string family(const std::string& name) {
-    return name.substr(0, name.find('/'));
+// Counters with a ceiling of their own.
+struct Limit {
+    const char* figure;
+    const char* counter;
+    double most;
+};
+constexpr Limit kLimits[] = {
+    {"BM_ExplosionSpike", "spike_ratio", 3.0},
+    {"BM_ExplosionSpike", "worst_after_ratio", 2.0},
+    {"BM_CityRender", "draw_calls", 60},
+};
+
+const Limit* limitOf(const std::string& figure, const std::string& counter) {
+    for (const Limit& l : kLimits) {
+        if (figure == l.figure && counter == l.counter) return &l;
+    }
+    return nullptr;
+}
+
+// Family name: "BM_X/8/real_time" -> "BM_X", and an aggregate "BM_X_median" -> "BM_X" too.
+std::string family(const benchmark::BenchmarkReporter::Run& run) {
+    return run.run_name.function_name;
 }
 
 class TableReporter : public benchmark::ConsoleReporter {
@@ -41,7 +60,7 @@ class TableReporter : public benchmark::ConsoleReporter {
             // With repetitions the median stands for the family; otherwise the single run.
             const bool aggregate = run.run_type == Run::RT_Aggregate;
             if (aggregate && run.aggregate_name != "median") continue;
-            const std::string name = family(run.benchmark_name());
+            const std::string name = family(run);
             if (!aggregate && medians_.count(name)) continue;
             if (aggregate) medians_[name] = true;
             Figure& f = figures_[name];
@@ -67,9 +86,17 @@ class TableReporter : public benchmark::ConsoleReporter {
                         pretty(b->second.seconds).c_str(), ratio, p.goal,
                         ratio <= p.goal ? "ok" : "OVER");
         }
-        for (const auto& [name, f] : figures_)
-            for (const auto& [counter, value] : f.counters)
-                std::printf("%-22s %s = %g\n", name.c_str(), counter.c_str(), value);
+        for (const auto& [name, f] : figures_) {
+            for (const auto& [counter, value] : f.counters) {
+                const Limit* l = limitOf(name, counter);
+                if (!l) {
+                    std::printf("%-22s %s = %g\n", name.c_str(), counter.c_str(), value);
+                    continue;
+                }
+                std::printf("%-22s %s = %g (at most %g) %s\n", name.c_str(), counter.c_str(), value,
+                            l->most, value <= l->most ? "ok" : "OVER");
+            }
+        }
     }
 
   private:
