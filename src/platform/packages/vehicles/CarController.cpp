@@ -83,7 +83,9 @@ void CarController::readPlayerInput() {
     playerThrottle_ = math::clamp01(throttle);
     playerBrake_ = math::clamp01(brake);
     playerSteer_ = math::clamp(steer, -1.0f, 1.0f);
-    playerHandbrake_ = padHandbrake_ || in.getKey(Key::Space) || in.gamepadButton(GamepadButton::A);
+    // Shift, not Space: Space fires on desktop, and one key must not brake and fire at once.
+    playerHandbrake_ =
+        padHandbrake_ || key(Key::LeftShift, Key::RightShift) || in.gamepadButton(GamepadButton::A);
 }
 
 void CarController::onFrame() {
