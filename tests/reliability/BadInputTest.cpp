@@ -76,7 +76,9 @@ TEST_P(DamagedSave, IsReportedSetAsideAndTheBackupOrAFreshStartPlays) {
     auto parsed = sb::Store::parse(readFile(file));
     ASSERT_TRUE(parsed.has_value()) << readFile(file);
     EXPECT_EQ(parsed->at("Tank1"), open + 1);
-    if (c.withBackup) EXPECT_EQ(parsed->at("LevelOpen"), 2);
+    if (c.withBackup) {
+        EXPECT_EQ(parsed->at("LevelOpen"), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +165,9 @@ TEST(AdConfiguration, EntitiesAreNotExpandedAndABrokenDocumentIsRefusedWhileTheG
         EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.all();
         EXPECT_NE(run.out.find(c.printed), std::string::npos) << c.what << "\n" << run.all();
         EXPECT_EQ(run.all().find("root:"), std::string::npos) << c.what;
-        if (*c.message) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.all();
+        if (*c.message) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.all();
+        }
     }
 }
 
