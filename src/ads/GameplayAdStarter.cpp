@@ -7,6 +7,6 @@
 SB_REFLECT(GameplayAdStarter, sb::Behaviour) {}
 
 void GameplayAdStarter::onCreate() {
-    sb::Assets::clearCache();
+    sb::Assets::releaseUnused();
     if (Adscaller* a = Adscaller::instance.get()) a->show_smartbanner();
 }

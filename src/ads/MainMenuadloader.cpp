@@ -13,6 +13,6 @@ void MainMenuadloader::onEnable() {
         onetime = false;
         return;
     }
-    sb::Assets::clearCache();
+    sb::Assets::releaseUnused();
     if (Adscaller* a = Adscaller::instance.get()) a->on_levelselection();
 }

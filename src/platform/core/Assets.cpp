@@ -36,6 +36,27 @@ void Assets::clearCache() {
     state().cache.clear();
 }
 
+void Assets::releaseUnused() {
+    auto& cache = state().cache;
+    // Freeing one asset may leave another unreferenced (a prefab holding its sprites): sweep
+    // until a pass frees nothing.
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                freed = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+size_t Assets::cachedCount() {
+    return state().cache.size();
+}
+
 std::filesystem::path Assets::resolve(std::string_view path, std::string& error) {
     std::filesystem::path p(path);
     if (path.empty() || p.is_absolute() || p.has_root_name()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +39,11 @@ class Assets {
     // The file a relative content path names, or empty (with `error`) if it is not a safe one.
     static std::filesystem::path resolve(std::string_view path, std::string& error);
     static void clearCache();
+    // Drops the cached assets that nothing outside the cache holds any more; assets in use stay
+    // cached, so the next load of one is still the same shared object (a prefab keeps its
+    // built template, a sprite is not decoded twice).
+    static void releaseUnused();
+    static size_t cachedCount();
 };
 
 }  // namespace sb
