@@ -287,16 +287,19 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
     }
 
     // Stuck against something while driving: back out with the wheels turned the other way.
+    // Net headway over a few seconds tells, not the distance summed up: a car pushing
+    // against a wall shakes back and forth without getting anywhere.
     const bool reversing = now < reverseUntil_;
     if (!reversing) {
-        static constexpr double kStuckSeconds = 2.0;
-        if (stuckSince_ < 0) stuckSince_ = now;
-        if (distanceTravelled > stuckDistance_ + 1.0) {
-            stuckDistance_ = distanceTravelled;
+        static constexpr double kStuckSeconds = 2.5;
+        static constexpr float kHeadway = 3.0f;  // metres a driving car covers in that time
+        const Vec3 here = form.transform().position();
+        if (stuckSince_ < 0 || glm::distance(here, stuckAnchor_) > kHeadway) {
+            stuckAnchor_ = here;
             stuckSince_ = now;
         } else if (now - stuckSince_ > kStuckSeconds) {
             reverseUntil_ = now + 1.5;
-            stuckSince_ = now + 1.5;
+            stuckSince_ = -1;
             swerveSide_ = turn >= 0 ? -1.0f : 1.0f;
         }
     }

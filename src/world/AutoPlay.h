@@ -67,9 +67,9 @@ class AutoPlay : public sb::Behaviour {
     std::vector<Held> held_;
     sb::Vec3 lastPosition_{0};
     bool havePosition_ = false;
-    double stuckSince_ = -1;    // since when it has not moved while driving
-    double stuckDistance_ = 0;  // distance travelled when it last made headway
-    double reverseUntil_ = 0;   // backing out of a dead end until then
+    double stuckSince_ = -1;   // since when it has not moved while driving
+    sb::Vec3 stuckAnchor_{0};  // where it last made headway
+    double reverseUntil_ = 0;  // backing out of a dead end until then
     int lastHealth_ = -1;
     double swerveUntil_ = 0;
     float swerveSide_ = 1;

@@ -76,8 +76,9 @@ TEST(Placements, EachTriggerRequestsItsOrderAndItsSwitchTurnsItOff) {
             const bool off = std::string(value) != "False";
             EXPECT_EQ(rig.manager->lastAdOrder, off ? -1 : c.order) << c.what << " " << value;
             EXPECT_EQ(rig.loads("am-i"), off ? 0 : 1) << c.what << " " << value;
-            if (std::string(c.what) == "pause panel")
+            if (std::string(c.what) == "pause panel") {
                 EXPECT_EQ(rig.caller->pausecount, off ? 1 : 2) << "left where it was when off";
+            }
         }
     }
 }
