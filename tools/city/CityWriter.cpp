@@ -401,6 +401,16 @@ J Writer::buildingBlock(int col, int row) {
     return block;
 }
 
+// A kiosk the player's shots can blow up, 3 m on a side, standing on the ground at (x, z) of
+// its block.
+J Writer::kiosk(float x, float z, float yaw) {
+    constexpr float kSide = 3.0f;
+    J k = instance("city/kiosk", {x, kKerb + kSide / 2, z}, yaw);
+    k["name"] = "kiosk " + std::to_string(++kiosks_);
+    k["scale"] = vec(kSide, kSide, kSide);
+    return k;
+}
+
 J Writer::parkBlock(int col, int row, int span) {
     V3 c = blockCentre(col, row);
     c[0] += (span - 1) * plan_.pitch / 2;
@@ -419,11 +429,22 @@ J Writer::parkBlock(int col, int row, int span) {
         children.push_back(instance("city/bench", {x, 0.17f, 2.6f}, 180));
         children.push_back(instance("city/bench", {x, 0.17f, -2.6f}, 0));
     }
-    // Trees scattered over the lawn, clear of the paths and the fountain.
+    // Kiosks by the paths, and a rocket tower on the lawn for the later worlds.
+    const float kx = std::min(hx - s - 4, 14.0f), kz = 7.0f;
+    const std::array<std::array<float, 2>, 5> clear{
+        {{-kx, kz}, {kx, -kz}, {-kx, -kz}, {kx, kz}, {8.0f, 12.0f}}};
+    children.push_back(kiosk(-kx, kz, 180));
+    children.push_back(kiosk(kx, -kz, 0));
+    towerSpots_.push_back({c[0] + clear[4][0], kKerb, c[2] + clear[4][1]});
+    // Trees scattered over the lawn, clear of the paths, the fountain, the kiosks and the tower.
     int placed = 0;
     for (int tries = 0; tries < 400 && placed < 14 * span; ++tries) {
         const float x = rnd(-(hx - s - 2), hx - s - 2), z = rnd(-(hz - s - 2), hz - s - 2);
         if (std::fabs(x) < 3.5f || std::fabs(z) < 3.5f || std::hypot(x, z) < 8) continue;
+        bool onSpot = false;
+        for (const auto& spot : clear)
+            onSpot = onSpot || std::hypot(x - spot[0], z - spot[1]) < 4;
+        if (onSpot) continue;
         const char* kind = rnd() < 0.4f ? "city/pine" : "city/tree";
         children.push_back(instance(kind, {x, 0.16f, z}));
         ++placed;
@@ -462,6 +483,8 @@ J Writer::parkingBlock(int col, int row) {
         }
     }
     streetFurniture(children, col, row, half, false);
+    // A rocket tower between the northern bays and the pavement.
+    towerSpots_.push_back({c[0], kKerb, c[2] + in - 3});
     lot["children"] = children;
     return lot;
 }
@@ -484,6 +507,11 @@ J Writer::plazaBlock(int col, int row) {
     }
     children.push_back(instance("city/bench", {-6, kKerb, 6}, 180));
     children.push_back(instance("city/bench", {6, kKerb, -6}, 0));
+    // Kiosks on the square, clear of the trees, the benches and the statue.
+    children.push_back(kiosk(-6, -6, 0));
+    children.push_back(kiosk(6, 6, 180));
+    children.push_back(kiosk(-13, 0, 90));
+    children.push_back(kiosk(13, 0, -90));
     streetFurniture(children, col, row, half, false);
     plaza["children"] = children;
     walkBlocks_.push_back({col, row});
@@ -680,6 +708,26 @@ J Writer::walkers() {
     return group;
 }
 
+// The rocket towers, kept inactive in the file: the gate switches them on for the levels of
+// worlds 2 to 4 (levels 5-19) when the level starts, so world 1 is played without enemies.
+J Writer::enemies() const {
+    J root = object("Enemies");
+    J children = J::array();
+    J refs = J::array();
+    for (size_t i = 0; i < towerSpots_.size(); ++i) {
+        const std::string name = "rocket tower " + std::to_string(i + 1);
+        J t = instance("gameplay/RocketTower", towerSpots_[i]);
+        t["name"] = name;
+        t["active"] = false;
+        children.push_back(t);
+        refs.push_back("./" + name);
+    }
+    root["components"] =
+        J::array({J{{"type", "LevelGate"}, {"minLevel", 5}, {"maxLevel", 19}, {"objects", refs}}});
+    root["children"] = children;
+    return root;
+}
+
 std::string Writer::write() {
     J objects = J::array();
     // The player's rig first: lookups by tag ("MainCamera", "controls") and of the main camera
@@ -695,6 +743,7 @@ std::string Writer::write() {
         objects.push_back(o);
     objects.push_back(traffic());
     objects.push_back(walkers());
+    objects.push_back(enemies());
 
     std::ostringstream out;
     out << "{\"//\": " << J(plan_.description).dump() << ",\n\"objects\": [\n";

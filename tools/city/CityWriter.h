@@ -53,6 +53,8 @@ class Writer {
     J traffic() const;
     J walkers();
     J building(const std::string& name, float x, float z, float w, float d, float h, float yaw);
+    J kiosk(float x, float z, float yaw);
+    J enemies() const;
 
     const Plan& plan_;
     bool withRig_;
@@ -62,6 +64,9 @@ class Writer {
     // Building blocks passers-by walk around, in the order they were laid out.
     std::vector<std::array<int, 2>> walkBlocks_;
     int buildings_ = 0;
+    int kiosks_ = 0;
+    // Where the rocket towers of the later worlds stand, in the order they were laid out.
+    std::vector<V3> towerSpots_;
 };
 
 }  // namespace city
