@@ -485,6 +485,8 @@ J Writer::parkingBlock(int col, int row) {
     streetFurniture(children, col, row, half, false);
     // A rocket tower between the northern bays and the pavement.
     towerSpots_.push_back({c[0], kKerb, c[2] + in - 3});
+    // An armed van in the aisle between the bays.
+    vanSpots_.push_back({c[0] + in / 2, 0.16f, c[2]});
     lot["children"] = children;
     return lot;
 }
@@ -720,6 +722,19 @@ J Writer::enemies() const {
         t["name"] = name;
         t["active"] = false;
         children.push_back(t);
+        refs.push_back("./" + name);
+    }
+    // Armed vans: parked, with a rocket turret on the roof; the player's rockets wreck them as
+    // they wreck any car, turret and all.
+    for (size_t i = 0; i < vanSpots_.size(); ++i) {
+        const std::string name = "armed van " + std::to_string(i + 1);
+        J v = instance("traffic/van", vanSpots_[i], 90);
+        v["name"] = name;
+        v["active"] = false;
+        v["overrides"] = J{{".", J{{"TrafficDriver", J{{"enabled", false}}},
+                                   {"AudioSource", J{{"playOnStart", false}}}}}};
+        v["children"] = J::array({instance("gameplay/VanTurret", {0, 3.0f, 0})});
+        children.push_back(v);
         refs.push_back("./" + name);
     }
     root["components"] =

@@ -67,6 +67,7 @@ class Writer {
     int kiosks_ = 0;
     // Where the rocket towers of the later worlds stand, in the order they were laid out.
     std::vector<V3> towerSpots_;
+    std::vector<V3> vanSpots_;  // and the armed vans
 };
 
 }  // namespace city
