@@ -120,11 +120,13 @@ void WeaponLauncher::Shoot() {
         }
         const Vec3 at = point->transform().position();
         const Quat spin = w.random().rotation();
-        if (SceneObject* shell = combatlinks::spawn(w, Shell, at, spin)) {
-            w.destroy(*shell, ShellLifeTime);
+        // A shell's own components may already have thrown it away as it appeared.
+        SceneObject* shell = combatlinks::spawn(w, Shell, at, spin);
+        if (shell && !shell->isDestroyed()) {
             if (combatlinks::hasBody(*shell))
                 combatlinks::addForce(
                     *shell, point->transform().forward() * static_cast<float>(ShellOutForce));
+            w.destroy(*shell, ShellLifeTime);
         }
     }
 
