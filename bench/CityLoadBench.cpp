@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "OffscreenWindow.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -72,16 +73,8 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityRender(benchmark::State& state) {
     sb::setLogEcho(false);
     sb::Assets::setContentRoot(kContent);
-    sb::WindowOptions o;
-    o.offscreen = true;
-    o.width = 1280;
-    o.height = 720;
-    std::string error;
-    auto window = sb::GameWindow::open(o, error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
+    auto window = openOffscreenWindow(state);
+    if (!window) return;
     sb::World world;
     sb::SceneManager& scenes = sb::SceneManager::of(world);
     if (!scenes.loadScene("City")) {

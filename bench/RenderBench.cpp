@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenWindow.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -47,16 +48,8 @@ void buildScene(sb::World& world) {
 
 void renderBoxes(benchmark::State& state, uint32_t maxInstancesPerDraw) {
     sb::setLogEcho(false);
-    sb::WindowOptions o;
-    o.offscreen = true;
-    o.width = 1280;
-    o.height = 720;
-    std::string error;
-    auto window = sb::GameWindow::open(o, error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
+    auto window = openOffscreenWindow(state);
+    if (!window) return;
     window->device().setMaxInstancesPerDraw(maxInstancesPerDraw);
     sb::World world;
     buildScene(world);
