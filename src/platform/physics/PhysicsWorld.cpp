@@ -915,8 +915,11 @@ void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<C
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
     out.reserve(found.size());
-    for (ColliderRecord* c : found)
+    for (ColliderRecord* c : found) {
+        // Destroyed this frame, gone at its end: nothing may act on it any more.
+        if (c->component->isDestroyed() || c->component->object().isDestroyed()) continue;
         out.push_back(c->component);
+    }
 }
 
 }  // namespace sb

@@ -122,6 +122,16 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
     EXPECT_EQ(physics().overlapSphere({4, 0, 0}, 0.1f).size(), 1u);
 }
 
+TEST_F(QueryTest, OverlapSphereLeavesOutWhatWasDestroyedThisFrame) {
+    SceneObject& gone = box("gone", {0, 0, 0});
+    box("kept", {0, 0, 1.5f});
+    steps(1);
+    tw->destroy(gone);  // removed at the end of the frame; a blast before then must not see it
+    const auto found = physics().overlapSphere({0, 0, 0.75f}, 2);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->object().name(), "kept");
+}
+
 TEST_F(QueryTest, BadRaysAndSpheresFindNothing) {
     box("b", {0, 0, 0}, 10.0f, 0);
     const float nan = NAN;
