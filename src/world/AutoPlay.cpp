@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "combat/PlayerHealth.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,8 @@ SB_REFLECT(AutoPlay, Behaviour) {
     r.field("levelsWon", &AutoPlay::levelsWon);
     r.field("levelsLost", &AutoPlay::levelsLost);
     r.field("buttonsPressed", &AutoPlay::buttonsPressed);
+    r.field("target", &AutoPlay::target);
+    r.field("waypoint", &AutoPlay::waypoint);
 }
 
 namespace {
@@ -69,44 +72,114 @@ float bearing(const SceneObject& from, const Vec3& to) {
     return glm::degrees(std::atan2(local.x, local.z));
 }
 
-int nearestNode(const RoadGraph& roads, const Vec3& p) {
-    int best = -1;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (int i = 0; i < roads.nodeCount(); ++i) {
-        const Vec3 d = roads.nodes[static_cast<size_t>(i)] - p;
-        const float distance = d.x * d.x + d.z * d.z;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
-}
-
-// The first junction to make for on the shortest way (in junctions) from `from` to `to`;
-// `to` itself when they are neighbours or the same.
-int nextJunction(const RoadGraph& roads, int from, int to) {
-    if (from < 0 || to < 0 || from == to) return to;
-    std::vector<int> previous(static_cast<size_t>(roads.nodeCount()), -1);
-    std::vector<int> queue{from};
-    previous[static_cast<size_t>(from)] = from;
-    for (size_t i = 0; i < queue.size(); ++i) {
-        const int n = queue[i];
-        if (n == to) break;
-        for (int m : roads.neighbours(n)) {
-            if (previous[static_cast<size_t>(m)] >= 0) continue;
-            previous[static_cast<size_t>(m)] = n;
-            queue.push_back(m);
-        }
-    }
-    if (previous[static_cast<size_t>(to)] < 0) return to;  // not connected: head straight on
-    int step = to;
-    while (previous[static_cast<size_t>(step)] != from)
-        step = previous[static_cast<size_t>(step)];
-    return step;
-}
+// Nearer than this the bot heads straight for the car, wherever the roads go.
+constexpr float kStraightAt = 12.0f;
+// Degrees off its heading the bot steers while it dodges fire.
+constexpr float kSwerveAngle = 60.0f;
 
 }  // namespace
+
+// The shortest ways along the roads from where the form is, junction by junction. Traffic
+// only drives on roads, so keeping to them reaches every car without nosing into the gaps
+// between buildings, where a car scrapes along walls at walking pace.
+class AutoPlay::RoadRoutes {
+  public:
+    RoadRoutes(const RoadGraph& roads, const SceneObject& form)
+        : roads_(roads),
+          position_(form.transform().position()),
+          forward_(form.transform().rotation() * Vec3(0, 0, 1)),
+          from_(roads.nearestRoad(position_)) {
+        const size_t n = static_cast<size_t>(roads.nodeCount());
+        length_.assign(n, std::numeric_limits<float>::infinity());
+        previous_.assign(n, -1);
+        if (from_.a < 0) return;
+        length_[static_cast<size_t>(from_.a)] = legLength(node(from_.a));
+        length_[static_cast<size_t>(from_.b)] = legLength(node(from_.b));
+        // Dijkstra over a few dozen junctions: a plain scan for the nearest open node will do.
+        std::vector<bool> done(n, false);
+        for (;;) {
+            int best = -1;
+            for (size_t i = 0; i < n; ++i)
+                if (!done[i] && std::isfinite(length_[i]) &&
+                    (best < 0 || length_[i] < length_[static_cast<size_t>(best)]))
+                    best = static_cast<int>(i);
+            if (best < 0) break;
+            done[static_cast<size_t>(best)] = true;
+            for (int m : roads.neighbours(best)) {
+                const float via =
+                    length_[static_cast<size_t>(best)] + glm::distance(node(best), node(m));
+                if (via < length_[static_cast<size_t>(m)]) {
+                    length_[static_cast<size_t>(m)] = via;
+                    previous_[static_cast<size_t>(m)] = best;
+                }
+            }
+        }
+    }
+
+    bool offRoad() const { return from_.distance > roads_.roadHalfWidth + 1.5f; }
+    // Where to get back onto the road.
+    Vec3 backOnRoad() const { return from_.point; }
+
+    // Metres to drive along the roads to `to`, turning round counted as a detour.
+    float length(const Vec3& to) const { return plan(roads_.nearestRoad(to)).length; }
+
+    // Where to head for now on the way to `to`.
+    Vec3 waypoint(const Vec3& to) const {
+        const Plan p = plan(roads_.nearestRoad(to));
+        if (p.last < 0) return to;
+        // The junctions of the way in order, from the first one to make for.
+        std::vector<int> way{p.last};
+        while (previous_[static_cast<size_t>(way.back())] >= 0)
+            way.push_back(previous_[static_cast<size_t>(way.back())]);
+        std::reverse(way.begin(), way.end());
+        // Inside the first junction already: on to the next one, or the road the car is on.
+        if (glm::distance(flat(position_), node(way.front())) < kInJunction)
+            return way.size() > 1 ? node(way[1]) : to;
+        return node(way.front());
+    }
+
+  private:
+    static constexpr float kTurnRound = 30.0f;  // metres a U-turn costs in time
+    static constexpr float kInJunction = 7.0f;
+
+    struct Plan {
+        float length = std::numeric_limits<float>::infinity();
+        int last = -1;  // the junction the way ends at before the target's road; -1: straight
+    };
+
+    static Vec3 flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+    Vec3 node(int i) const { return flat(roads_.nodes[static_cast<size_t>(i)]); }
+
+    // From the form straight to `p` on its own road: a point behind means turning round.
+    float legLength(const Vec3& p) const {
+        const Vec3 d = p - flat(position_);
+        const float length = glm::length(d);
+        const bool behind = length > 3.0f && glm::dot(flat(forward_), d) < 0;
+        return length + (behind ? kTurnRound : 0.0f);
+    }
+
+    Plan plan(const RoadGraph::Spot& to) const {
+        Plan best;
+        if (from_.a < 0 || to.a < 0) return best;
+        const bool sameRoad =
+            (to.a == from_.a && to.b == from_.b) || (to.a == from_.b && to.b == from_.a);
+        if (sameRoad) best.length = legLength(to.point);
+        for (int end : {to.a, to.b}) {
+            const float via =
+                length_[static_cast<size_t>(end)] + glm::distance(node(end), to.point);
+            if (via < best.length) best = {via, end};
+        }
+        best.length += to.distance;
+        return best;
+    }
+
+    const RoadGraph& roads_;
+    Vec3 position_;
+    Vec3 forward_;
+    RoadGraph::Spot from_;
+    std::vector<float> length_;  // metres along the roads to each junction
+    std::vector<int> previous_;  // the junction before on that way; -1: straight from the form
+};
 
 Button* AutoPlay::findButton(World& world, std::string_view op, std::string_view arg) {
     UiSystem& ui = UiSystem::of(world);
@@ -196,24 +269,35 @@ void AutoPlay::navigateScreens() {
     screenKey_.clear();
 }
 
-SceneObject* AutoPlay::nearestTarget(const Vec3& from) const {
+SceneObject* AutoPlay::nearestTarget(const SceneObject& form, const RoadRoutes* routes) {
+    const Vec3 from = form.transform().position();
+    auto cost = [&](const SceneObject& car) {
+        const Vec3 at = car.transform().position();
+        return routes ? routes->length(at) : glm::distance(at, from);
+    };
     SceneObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
+    float bestCost = std::numeric_limits<float>::max();
     for (SceneObject* car : world().findAllWithTag("TrafficCar")) {
         if (!car->activeInTree()) continue;
-        const float d = glm::distance(car->transform().position(), from);
-        if (d < bestDistance) {
-            bestDistance = d;
+        const float c = cost(*car);
+        if (c < bestCost) {
+            bestCost = c;
             best = car;
         }
     }
+    // Keep after the car it is chasing unless another is clearly nearer: two cars about as
+    // near would otherwise have it turn back and forth between them.
+    SceneObject* current = target.get();
+    if (best && current && current != best && current->activeInTree() &&
+        cost(*current) < bestCost * 1.3f + 10.0f)
+        best = current;
+    target = Ref<SceneObject>(best);
     return best;
 }
 
 void AutoPlay::playLevel() {
     RoboTransformControler_QVD1& controls = *RoboTransformControler_QVD1::instance;
     SceneObject& form = *controls.current_obj;
-    const double now = world().time().unscaledTime;
     const Vec3 position = form.transform().position();
     if (havePosition_) {
         const float moved = glm::distance(position, lastPosition_);
@@ -231,37 +315,45 @@ void AutoPlay::playLevel() {
     auto healths = world().findComponents<PlayerHealth>();
     if (PlayerHealth* health = healths.empty() ? nullptr : healths.front()) {
         const int h = static_cast<int>(health->currentHealth);
-        if (lastHealth_ >= 0 && h < lastHealth_) {
-            swerveUntil_ = now + 1.5;
-            swerveSide_ = -swerveSide_;
-        }
+        if (lastHealth_ >= 0 && h < lastHealth_) swerve(form);
         lastHealth_ = h;
     }
 
-    SceneObject* target = nearestTarget(position);
-    drive(form, target, target ? waypointTo(position, target->transform().position()) : position);
-    fireAt(form, target);
+    const RoadGraph* roads = RoadGraph::find(world());
+    std::optional<RoadRoutes> routes;
+    if (roads && roads->linkCount() > 0) routes.emplace(*roads, form);
+    SceneObject* car = nearestTarget(form, routes ? &*routes : nullptr);
+    waypoint = position;
+    if (car) {
+        const Vec3 at = car->transform().position();
+        if (!routes || glm::distance(at, position) < kStraightAt)
+            waypoint = at;
+        else if (routes->offRoad())
+            waypoint = routes->backOnRoad();
+        else
+            waypoint = routes->waypoint(at);
+    }
+    drive(form, car, waypoint);
+    fireAt(form, car);
 }
 
-Vec3 AutoPlay::waypointTo(const Vec3& from, const Vec3& to) const {
-    // Close by, straight at it; further off, along the roads, junction by junction.
+void AutoPlay::swerve(const SceneObject& form) {
+    // Away from the last side, unless that would leave the road: a swerve off the kerb ends
+    // among walls or crates, which costs far more than the hits it dodges.
     const RoadGraph* roads = RoadGraph::find(world());
-    if (!roads || roads->nodeCount() == 0 || glm::distance(from, to) < 35.0f) return to;
-    const int here = nearestNode(*roads, from);
-    const int there = nearestNode(*roads, to);
-    int next = nextJunction(*roads, here, there);
-    // Already at the junction: make for the one after it.
-    if (next == here && glm::distance(from, roads->nodes[static_cast<size_t>(here)]) < 8.0f)
-        return to;
-    if (next == here) return roads->nodes[static_cast<size_t>(here)];
-    const Vec3 hereNode = roads->nodes[static_cast<size_t>(here)];
-    if (glm::distance(from, hereNode) > 10.0f) {
-        // Between junctions: carry on to whichever end of this road leads on.
-        const Vec3 nextNode = roads->nodes[static_cast<size_t>(next)];
-        if (glm::distance(from, nextNode) < glm::distance(hereNode, nextNode)) return nextNode;
-        return hereNode;
+    const Transform& t = form.transform();
+    auto staysOnRoad = [&](float side) {
+        if (!roads || roads->linkCount() == 0) return true;
+        const float r = glm::radians(kSwerveAngle * side);
+        const Vec3 heading = t.rotation() * Vec3(std::sin(r), 0, std::cos(r));
+        return roads->onRoad(t.position() + heading * 8.0f);
+    };
+    for (float side : {-swerveSide_, swerveSide_}) {
+        if (!staysOnRoad(side)) continue;
+        swerveSide_ = side;
+        swerveUntil_ = world().time().unscaledTime + 1.5;
+        return;
     }
-    return roads->nodes[static_cast<size_t>(next)];
 }
 
 void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoint) {
@@ -270,7 +362,7 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
                         std::any_of(held_.begin(), held_.end(),
                                     [](const Held& h) { return h.op == "pressThrottle"; });
     float turn = target ? bearing(form, waypoint) : 0.0f;
-    if (now < swerveUntil_) turn = 60.0f * swerveSide_;
+    if (now < swerveUntil_) turn = kSwerveAngle * swerveSide_;
 
     if (!pedals) {
         // On foot or in the air: a finger on the player's stick toward the target.
@@ -307,9 +399,20 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
     const CarController* car = form.componentBelow<CarController>();
     const float speed = car ? car->speedKmh() : 0.0f;
     const bool slowDown = std::fabs(turn) > 50.0f && speed > 35.0f;
-    hold("pressThrottle", !reversing && !slowDown && target != nullptr);
-    hold("pressBrake", reversing || (slowDown && speed > 50.0f));
-    const float steer = reversing ? -swerveSide_ * 60.0f : turn;
+    // Somewhere behind: a car's turning circle is wider than a street, so a U-turn at speed
+    // ends on the pavement. Brake, then back round with the wheels the other way until the
+    // way lies ahead, as in a three-point turn.
+    if (target && std::fabs(turn) > 110.0f) turningRound_ = true;
+    if (std::fabs(turn) < 60.0f || !target) turningRound_ = false;
+    const bool backRound = turningRound_ && !reversing && speed < 8.0f;
+    const bool backing = reversing || backRound;
+    hold("pressThrottle", !backing && !turningRound_ && !slowDown && target != nullptr);
+    hold("pressBrake", backing || turningRound_ || (slowDown && speed > 50.0f));
+    float steer = turn;
+    if (reversing)
+        steer = -swerveSide_ * 60.0f;
+    else if (backRound)
+        steer = -turn;
     hold("pressRight", steer > 8.0f);
     hold("pressLeft", steer < -8.0f);
 }

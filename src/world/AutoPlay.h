@@ -33,6 +33,8 @@ class AutoPlay : public sb::Behaviour {
     int levelsWon = 0;
     int levelsLost = 0;
     int buttonsPressed = 0;
+    sb::Ref<sb::SceneObject> target;  // the traffic car it is after
+    sb::Vec3 waypoint{0};             // where it is heading for on the way there
 
     void onFrame() override;
     void onDisable() override;
@@ -42,6 +44,8 @@ class AutoPlay : public sb::Behaviour {
     static sb::Button* findButton(sb::World& world, std::string_view op, std::string_view arg = {});
 
   private:
+    class RoadRoutes;
+
     // The controls it holds down, each let go when the bot no longer wants it.
     struct Held {
         std::string op;
@@ -52,10 +56,11 @@ class AutoPlay : public sb::Behaviour {
     void navigateScreens();
     void playLevel();
     void drive(sb::SceneObject& form, sb::SceneObject* target, const sb::Vec3& waypoint);
-    // Where to head for now on the way to `to`.
-    sb::Vec3 waypointTo(const sb::Vec3& from, const sb::Vec3& to) const;
+    // Dodges to one side for a moment after a hit.
+    void swerve(const sb::SceneObject& form);
     void fireAt(sb::SceneObject& form, sb::SceneObject* target);
-    sb::SceneObject* nearestTarget(const sb::Vec3& from) const;
+    // The active traffic car nearest along the roads (straight-line without roads).
+    sb::SceneObject* nearestTarget(const sb::SceneObject& form, const RoadRoutes* routes);
     // Holds the control bound to `op` while `want` is true, lets go of it otherwise.
     void hold(std::string_view op, bool want);
     void releaseAll();
@@ -67,9 +72,10 @@ class AutoPlay : public sb::Behaviour {
     std::vector<Held> held_;
     sb::Vec3 lastPosition_{0};
     bool havePosition_ = false;
-    double stuckSince_ = -1;   // since when it has not moved while driving
-    sb::Vec3 stuckAnchor_{0};  // where it last made headway
-    double reverseUntil_ = 0;  // backing out of a dead end until then
+    double stuckSince_ = -1;     // since when it has not moved while driving
+    sb::Vec3 stuckAnchor_{0};    // where it last made headway
+    double reverseUntil_ = 0;    // backing out of a dead end until then
+    bool turningRound_ = false;  // the way lies behind: braking and backing round
     int lastHealth_ = -1;
     double swerveUntil_ = 0;
     float swerveSide_ = 1;

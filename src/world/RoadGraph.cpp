@@ -25,13 +25,16 @@ Vec3 flat(const Vec3& v) {
     return Vec3(v.x, 0, v.z);
 }
 
-// Distance on the ground from p to the segment a-b.
-float segmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
+// The point of the segment a-b nearest to p, on the ground.
+Vec3 segmentPoint(const Vec3& p, const Vec3& a, const Vec3& b) {
     const Vec3 ab = flat(b - a);
-    const Vec3 ap = flat(p - a);
     const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(ap - ab * t);
+    const float t = len2 > 0 ? std::clamp(glm::dot(flat(p - a), ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return flat(a) + ab * t;
+}
+
+float segmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
+    return glm::length(flat(p) - segmentPoint(p, a, b));
 }
 
 }  // namespace
@@ -114,4 +117,16 @@ float RoadGraph::distanceToRoad(const Vec3& p) const {
 
 bool RoadGraph::onRoad(const Vec3& p) const {
     return distanceToRoad(p) <= roadHalfWidth + 0.25f;
+}
+
+RoadGraph::Spot RoadGraph::nearestRoad(const Vec3& p) const {
+    if (!built_) const_cast<RoadGraph*>(this)->rebuild();
+    Spot best;
+    for (auto [a, b] : valid_) {
+        const Vec3 q =
+            segmentPoint(p, nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]);
+        const float d = glm::length(flat(p) - q);
+        if (d < best.distance) best = {a, b, q, d};
+    }
+    return best;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -40,6 +41,15 @@ class RoadGraph : public sb::Behaviour {
     // Whether `p` lies on a road: within roadHalfWidth of a centre line (a little slack for
     // the corners of junctions).
     bool onRoad(const sb::Vec3& p) const;
+
+    // Where on the roads a point is nearest: the road's two junctions and the nearest point of
+    // its centre line (on the ground). Without roads `a` and `b` are -1 and `distance` infinite.
+    struct Spot {
+        int a = -1, b = -1;
+        sb::Vec3 point{0};
+        float distance = std::numeric_limits<float>::infinity();
+    };
+    Spot nearestRoad(const sb::Vec3& p) const;
 
     void onCreate() override;
     // Rebuilds the neighbour lists (after code changed nodes or links).

@@ -306,6 +306,32 @@ TEST(RoadGraph, SkipsBrokenLinksAndAnswersOutOfRangeLookupsWithNothing) {
     auto& empty = tw.add<RoadGraph>("nothing");
     EXPECT_TRUE(std::isinf(empty.distanceToRoad({0, 0, 0})));
     EXPECT_FALSE(d.placeNearest(empty));
+    const RoadGraph::Spot none = empty.nearestRoad({0, 0, 0});
+    EXPECT_EQ(none.a, -1);
+    EXPECT_TRUE(std::isinf(none.distance));
+}
+
+// Where on the roads a point is nearest: which road, and the point of its centre line, on the
+// ground whatever the height; past a road's end the junction itself.
+TEST(RoadGraph, NearestRoadGivesTheRoadAndThePointOfItsCentreLine) {
+    Street s;
+    struct Case {
+        const char* where;
+        Vec3 p;
+        int a, b;
+        Vec3 point;
+        float distance;
+    } cases[] = {
+        {"beside the first road, above the ground", {3, 7, 20}, 0, 1, {0, 0, 20}, 3},
+        {"inside the square, nearer its north side", {30, 0, 55}, 1, 2, {30, 0, 60}, 5},
+        {"beyond the dead end", {-4, 0, -70}, 0, 4, {0, 0, -60}, std::sqrt(116.0f)},
+    };
+    for (const Case& c : cases) {
+        const RoadGraph::Spot spot = s.graph->nearestRoad(c.p);
+        EXPECT_EQ(std::minmax(spot.a, spot.b), std::minmax(c.a, c.b)) << c.where;
+        EXPECT_NEAR(glm::distance(spot.point, c.point), 0, 1e-4f) << c.where;
+        EXPECT_NEAR(spot.distance, c.distance, 1e-4f) << c.where;
+    }
 }
 
 // A car in a scene file, not placed by the spawner, joins the nearest lane going its way.
