@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "combat/PlayerHealth.h"
+#include "combat/DamageManagerPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -312,11 +312,11 @@ void AutoPlay::playLevel() {
             if (clickOnce("start_transformationto_Obj", car)) return;
     }
 
-    auto healths = world().findComponents<PlayerHealth>();
-    if (PlayerHealth* health = healths.empty() ? nullptr : healths.front()) {
-        const int h = static_cast<int>(health->currentHealth);
-        if (lastHealth_ >= 0 && h < lastHealth_) swerve(form);
-        lastHealth_ = h;
+    // Each form keeps its own hit points: a drop in the current form's means it was hit.
+    if (DamageManagerPlayer* health = form.componentBelow<DamageManagerPlayer>()) {
+        if (health == healthOf_.get() && health->hp < lastHealth_) swerve(form);
+        healthOf_ = Ref<DamageManagerPlayer>(health);
+        lastHealth_ = health->hp;
     }
 
     const RoadGraph* roads = RoadGraph::find(world());
@@ -378,11 +378,12 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
         return;
     }
 
-    // Stuck against something while driving: back out with the wheels turned the other way.
-    // Net headway over a few seconds tells, not the distance summed up: a car pushing
-    // against a wall shakes back and forth without getting anywhere.
-    const bool reversing = now < reverseUntil_;
-    if (!reversing) {
+    // Stuck against something: get out the other way, backing out of a dead end or, when it
+    // was backing into something, pulling forward. Net headway over a few seconds tells, not
+    // the distance summed up: a car pushing against a wall shakes back and forth without
+    // getting anywhere.
+    const bool escaping = now < escapeUntil_;
+    if (!escaping) {
         static constexpr double kStuckSeconds = 2.5;
         static constexpr float kHeadway = 3.0f;  // metres a driving car covers in that time
         const Vec3 here = form.transform().position();
@@ -390,7 +391,8 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
             stuckAnchor_ = here;
             stuckSince_ = now;
         } else if (now - stuckSince_ > kStuckSeconds) {
-            reverseUntil_ = now + 1.5;
+            escapeUntil_ = now + 1.5;
+            escapeForward_ = wasBacking_;
             stuckSince_ = -1;
             swerveSide_ = turn >= 0 ? -1.0f : 1.0f;
         }
@@ -404,17 +406,20 @@ void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoin
     // way lies ahead, as in a three-point turn.
     if (target && std::fabs(turn) > 110.0f) turningRound_ = true;
     if (std::fabs(turn) < 60.0f || !target) turningRound_ = false;
-    const bool backRound = turningRound_ && !reversing && speed < 8.0f;
-    const bool backing = reversing || backRound;
-    hold("pressThrottle", !backing && !turningRound_ && !slowDown && target != nullptr);
-    hold("pressBrake", backing || turningRound_ || (slowDown && speed > 50.0f));
+    const bool backRound = turningRound_ && !escaping && speed < 8.0f;
+    const bool forward =
+        escaping ? escapeForward_ : !turningRound_ && !slowDown && target != nullptr;
+    const bool backing = escaping ? !escapeForward_ : backRound;
+    hold("pressThrottle", forward);
+    hold("pressBrake", backing || (!escaping && turningRound_) || (slowDown && speed > 50.0f));
     float steer = turn;
-    if (reversing)
+    if (escaping && !escapeForward_)
         steer = -swerveSide_ * 60.0f;
     else if (backRound)
         steer = -turn;
     hold("pressRight", steer > 8.0f);
     hold("pressLeft", steer < -8.0f);
+    wasBacking_ = backing;
 }
 
 void AutoPlay::fireAt(SceneObject& form, SceneObject* target) {

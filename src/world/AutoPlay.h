@@ -9,6 +9,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 
+class DamageManagerPlayer;
+
 namespace sb {
 class Button;
 class CarController;
@@ -72,11 +74,14 @@ class AutoPlay : public sb::Behaviour {
     std::vector<Held> held_;
     sb::Vec3 lastPosition_{0};
     bool havePosition_ = false;
-    double stuckSince_ = -1;     // since when it has not moved while driving
-    sb::Vec3 stuckAnchor_{0};    // where it last made headway
-    double reverseUntil_ = 0;    // backing out of a dead end until then
-    bool turningRound_ = false;  // the way lies behind: braking and backing round
-    int lastHealth_ = -1;
+    double stuckSince_ = -1;      // since when it has not moved while driving
+    sb::Vec3 stuckAnchor_{0};     // where it last made headway
+    double escapeUntil_ = 0;      // getting out of a dead end until then
+    bool escapeForward_ = false;  // out forward (it was backing into something) or backward
+    bool wasBacking_ = false;
+    bool turningRound_ = false;              // the way lies behind: braking and backing round
+    sb::Ref<DamageManagerPlayer> healthOf_;  // whose hit points lastHealth_ are
+    int lastHealth_ = 0;
     double swerveUntil_ = 0;
     float swerveSide_ = 1;
     double nextShot_ = 0;
