@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <typeindex>
 
 #include "platform/content/JsonFile.h"
@@ -71,6 +72,34 @@ SceneObject* walk(SceneObject* from, std::string_view rel, bool allowUp, std::st
     }
 }
 
+// The first object in file order (depth-first, children in order) whose path from the top of
+// the file is `rest` ("A/B/C"): where names repeat, a path names the first object that has
+// it, even when an earlier object of the same name has no such child.
+SceneObject* findFromTop(const std::vector<SceneObject*>& roots, std::string_view rest) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        if (part.empty()) return nullptr;  // names are never empty
+        parts.push_back(part);
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    std::vector<std::pair<SceneObject*, size_t>> stack;
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+        stack.emplace_back(*r, 0);
+    while (!stack.empty()) {
+        auto [o, depth] = stack.back();
+        stack.pop_back();
+        if (o->name() != parts[depth]) continue;
+        if (depth + 1 == parts.size()) return o;
+        const auto& children = o->transform().children();
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            stack.emplace_back(*c, depth + 1);
+    }
+    return nullptr;
+}
+
 bool emptyReference(const Value& v) {
     if (v.isNone()) return true;
     if (auto* o = v.as<SceneObject*>()) return *o == nullptr;
@@ -108,8 +137,7 @@ class SceneBuilder::Context : public LoadContext {
             return nullptr;
         }
         if (path.front() == '/') {
-            auto it = b_.paths_.find(std::string(path));
-            if (it != b_.paths_.end()) return it->second;
+            if (SceneObject* o = findFromTop(b_.scene_->roots(), path.substr(1))) return o;
             error = "no object \"" + std::string(path) + "\" in " + b_.path_;
             return nullptr;
         }
@@ -118,6 +146,27 @@ class SceneBuilder::Context : public LoadContext {
 
     std::shared_ptr<void> loadAsset(std::type_index type, std::string_view path,
                                     std::string& error) const override {
+        // A file names the same few assets many times over (every street light its mesh);
+        // the first use of each in this build resolves it, the rest reuse the answer.
+        auto found = assets_.find(path);
+        if (found != assets_.end()) {
+            for (const auto& [kind, asset] : found->second) {
+                if (kind == type) return asset;
+            }
+        }
+        auto asset = loadUncached(type, path, error);
+        if (!asset) return asset;
+        if (found == assets_.end()) found = assets_.emplace(std::string(path), Kinds{}).first;
+        found->second.emplace_back(type, asset);
+        return asset;
+    }
+
+    // What the build holds on to only while it runs.
+    void release() { assets_.clear(); }
+
+  private:
+    std::shared_ptr<void> loadUncached(std::type_index type, std::string_view path,
+                                       std::string& error) const {
         if (type != std::type_index(typeid(Prefab))) return Assets::load(type, path, error);
         ContentError inner;
         std::shared_ptr<Prefab> prefab;
@@ -132,8 +181,9 @@ class SceneBuilder::Context : public LoadContext {
         return prefab;
     }
 
-  private:
     SceneBuilder& b_;
+    using Kinds = std::vector<std::pair<std::type_index, std::shared_ptr<void>>>;
+    mutable std::map<std::string, Kinds, std::less<>> assets_;
 };
 
 SceneBuilder::SceneBuilder(World& world, std::string path, std::string sceneName, int buildIndex)
@@ -202,7 +252,11 @@ bool SceneBuilder::step(int budget) {
                 break;
         }
     }
-    if (phase_ == Phase::Done && !error_.empty()) discard();
+    if (phase_ == Phase::Done) {
+        templates_.clear();
+        context_->release();
+        if (!error_.empty()) discard();
+    }
     return phase_ == Phase::Done;
 }
 
@@ -246,7 +300,6 @@ void SceneBuilder::discard() {
     scene_ = nullptr;
     entries_.clear();
     pending_.clear();
-    paths_.clear();
     PrefabLibrary::of(world_).rollback(templateCheckpoint_);
 }
 
@@ -268,7 +321,7 @@ void SceneBuilder::parse() {
     }
     scene_ = &world_.createHiddenScene(sceneName_, buildIndex_);
     if (prefab_) {
-        list(*top_, -1, "");
+        list(*top_, -1, -1);
         return;
     }
     if (!top_->is_object())
@@ -283,44 +336,55 @@ void SceneBuilder::parse() {
         return fail("/objects", "expected an array of objects, got " + jsonTypeName(*objects));
     entries_.reserve(objects->size());
     for (size_t i = 0; i < objects->size(); ++i) {
-        if (!list((*objects)[i], -1, "/objects/" + std::to_string(i))) return;
+        if (!list((*objects)[i], -1, static_cast<int>(i))) return;
     }
 }
 
-bool SceneBuilder::list(const nlohmann::json& def, int parent, std::string jsonPath) {
+bool SceneBuilder::list(const nlohmann::json& def, int parent, int slot) {
     struct Item {
         const nlohmann::json* def;
         int parent;
-        std::string path;
+        int slot;
         int depth;
     };
     std::vector<Item> stack;
-    stack.push_back({&def, parent, std::move(jsonPath), 0});
+    stack.push_back({&def, parent, slot, 0});
     while (!stack.empty()) {
-        Item it = std::move(stack.back());
+        Item it = stack.back();
         stack.pop_back();
         if (!it.def->is_object()) {
-            fail(it.path, "expected an object, got " + jsonTypeName(*it.def));
+            fail(jsonPathOf(it.parent, it.slot),
+                 "expected an object, got " + jsonTypeName(*it.def));
             return false;
         }
         if (it.depth >= kMaxDepth) {
-            fail(it.path, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+            fail(jsonPathOf(it.parent, it.slot),
+                 "objects nested more than " + std::to_string(kMaxDepth) + " deep");
             return false;
         }
         int index = static_cast<int>(entries_.size());
-        entries_.push_back({it.def, it.parent, it.path});
+        entries_.push_back({it.def, it.parent, it.slot});
         auto children = it.def->find("children");
         if (children == it.def->end()) continue;
         if (!children->is_array()) {
-            fail(it.path + "/children",
+            fail(jsonPathOf(index) + "/children",
                  "expected an array of objects, got " + jsonTypeName(*children));
             return false;
         }
         for (size_t i = children->size(); i-- > 0;)
-            stack.push_back(
-                {&(*children)[i], index, it.path + "/children/" + std::to_string(i), it.depth + 1});
+            stack.push_back({&(*children)[i], index, static_cast<int>(i), it.depth + 1});
     }
     return true;
+}
+
+std::string SceneBuilder::jsonPathOf(int parent, int slot) const {
+    if (parent < 0) return slot < 0 ? std::string() : "/objects/" + std::to_string(slot);
+    return jsonPathOf(static_cast<size_t>(parent)) + "/children/" + std::to_string(slot);
+}
+
+std::string SceneBuilder::jsonPathOf(size_t index) const {
+    const Entry& e = entries_[index];
+    return jsonPathOf(e.parent, e.slot);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -347,48 +411,49 @@ void SceneBuilder::buildEntry(size_t index) {
     Entry& e = entries_[index];
     const nlohmann::json& d = *e.def;
     const bool instance = d.contains("prefab");
-    if (!checkObjectKeys(e, instance)) return;
+    if (!checkObjectKeys(index, instance)) return;
     Transform* parent =
         e.parent >= 0 ? &entries_[static_cast<size_t>(e.parent)].object->transform() : nullptr;
     std::string name, err;
     if (auto n = d.find("name"); n != d.end()) {
-        if (!readName(*n, name, err)) return fail(e.jsonPath + "/name", err);
+        if (!readName(*n, name, err)) return fail(jsonPathOf(index) + "/name", err);
     } else if (!instance) {
-        return fail(e.jsonPath, "an object needs a \"name\"");
+        return fail(jsonPathOf(index), "an object needs a \"name\"");
     }
 
     SceneObject* o;
     if (instance) {
         const nlohmann::json& p = d["prefab"];
         if (!p.is_string())
-            return fail(e.jsonPath + "/prefab", "expected a prefab path, got " + jsonTypeName(p));
-        ContentError inner;
-        SceneObject* tmpl = PrefabLibrary::of(world_).templateFor(p.get<std::string>(), inner);
-        if (!tmpl) return fail(e.jsonPath + "/prefab", inner.text());
+            return fail(jsonPathOf(index) + "/prefab",
+                        "expected a prefab path, got " + jsonTypeName(p));
+        const std::string& prefabPath = p.get_ref<const std::string&>();
+        // A city places the same prefab hundreds of times: its file is checked and its
+        // template found once per build.
+        SceneObject* tmpl;
+        if (auto it = templates_.find(prefabPath); it != templates_.end()) {
+            tmpl = it->second;
+        } else {
+            ContentError inner;
+            tmpl = PrefabLibrary::of(world_).templateFor(prefabPath, inner);
+            if (!tmpl) return fail(jsonPathOf(index) + "/prefab", inner.text());
+            templates_.emplace(prefabPath, tmpl);
+        }
         o = &world_.instantiateIn(*scene_, *tmpl, parent);
         if (!name.empty()) o->setName(name);
     } else {
         o = &world_.createObjectIn(*scene_, name, parent);
     }
     e.object = o;
-    if (!applyObjectFields(*o, d, e.jsonPath)) return;
-    const std::string& parentPath =
-        e.parent >= 0 ? entries_[static_cast<size_t>(e.parent)].objectPath : std::string();
-    e.objectPath = parentPath + "/" + o->name();
-    if (instance) {
-        registerPaths(*o, e.objectPath);
-    } else {
-        // The first object of a path wins, as in a lookup by path.
-        paths_.try_emplace(e.objectPath, o);
-    }
+    if (!applyObjectFields(*o, d, [&] { return jsonPathOf(index); })) return;
     if (!addComponents(e, index)) return;
     if (instance) applyOverrides(e, index);
 }
 
-bool SceneBuilder::checkObjectKeys(const Entry& e, bool instance) {
-    for (auto& [key, value] : e.def->items()) {
+bool SceneBuilder::checkObjectKeys(size_t index, bool instance) {
+    for (auto& [key, value] : entries_[index].def->items()) {
         if (isObjectKey(key) || (instance && (key == "prefab" || key == "overrides"))) continue;
-        fail(e.jsonPath + JsonFile::pointerStep(key),
+        fail(jsonPathOf(index) + JsonFile::pointerStep(key),
              "unknown key; an object has name, tag, layer, active, position, rotation, scale, "
              "components and children, or prefab and overrides");
         return false;
@@ -397,7 +462,7 @@ bool SceneBuilder::checkObjectKeys(const Entry& e, bool instance) {
 }
 
 bool SceneBuilder::applyObjectFields(SceneObject& o, const nlohmann::json& def,
-                                     const std::string& jsonPath) {
+                                     const PathFn& jsonPath) {
     std::string err;
     auto vec3 = [&](const char* key, auto apply) {
         auto it = def.find(key);
@@ -405,7 +470,7 @@ bool SceneBuilder::applyObjectFields(SceneObject& o, const nlohmann::json& def,
         float v[3];
         err = loadVec(*it, v, 3);
         if (!err.empty()) {
-            fail(jsonPath + "/" + key, err);
+            fail(jsonPath() + "/" + key, err);
             return false;
         }
         apply(Vec3(v[0], v[1], v[2]));
@@ -413,21 +478,21 @@ bool SceneBuilder::applyObjectFields(SceneObject& o, const nlohmann::json& def,
     };
     if (auto it = def.find("tag"); it != def.end()) {
         if (!it->is_string() || it->get<std::string>().empty()) {
-            fail(jsonPath + "/tag", "expected a tag name, got " + jsonTypeName(*it));
+            fail(jsonPath() + "/tag", "expected a tag name, got " + jsonTypeName(*it));
             return false;
         }
         o.setTag(it->get<std::string>());
     }
     if (auto it = def.find("layer"); it != def.end()) {
         if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31) {
-            fail(jsonPath + "/layer", "expected a layer number from 0 to 31");
+            fail(jsonPath() + "/layer", "expected a layer number from 0 to 31");
             return false;
         }
         o.setLayer(it->get<int>());
     }
     if (auto it = def.find("active"); it != def.end()) {
         if (!it->is_boolean()) {
-            fail(jsonPath + "/active", "expected true or false, got " + jsonTypeName(*it));
+            fail(jsonPath() + "/active", "expected true or false, got " + jsonTypeName(*it));
             return false;
         }
         o.setActive(it->get<bool>());
@@ -438,24 +503,18 @@ bool SceneBuilder::applyObjectFields(SceneObject& o, const nlohmann::json& def,
            vec3("scale", [&](const Vec3& v) { t.setLocalScale(v); });
 }
 
-void SceneBuilder::registerPaths(SceneObject& o, const std::string& path) {
-    paths_.try_emplace(path, &o);
-    for (SceneObject* child : o.transform().children())
-        registerPaths(*child, path + "/" + child->name());
-}
-
 bool SceneBuilder::checkFieldNames(const TypeInfo& type, const nlohmann::json& fields,
-                                   const std::string& jsonPath, bool typeKey) {
+                                   const PathFn& jsonPath, bool typeKey) {
     for (auto& [key, value] : fields.items()) {
         if (key == "//" || (typeKey && key == "type")) continue;
         const FieldInfo* f = type.field(key);
         if (!f) {
-            fail(jsonPath + JsonFile::pointerStep(key),
+            fail(jsonPath() + JsonFile::pointerStep(key),
                  "type " + type.name + " has no field \"" + key + "\"");
             return false;
         }
         if (f->isStatic) {
-            fail(jsonPath + JsonFile::pointerStep(key),
+            fail(jsonPath() + JsonFile::pointerStep(key),
                  type.name + "::" + key + " is class-wide state, not set by content");
             return false;
         }
@@ -467,37 +526,38 @@ bool SceneBuilder::addComponents(Entry& e, size_t index) {
     const nlohmann::json& d = *e.def;
     auto list = d.find("components");
     if (list == d.end()) return true;
-    const std::string listPath = e.jsonPath + "/components";
     if (!list->is_array()) {
-        fail(listPath, "expected an array of components, got " + jsonTypeName(*list));
+        fail(jsonPathOf(index) + "/components",
+             "expected an array of components, got " + jsonTypeName(*list));
         return false;
     }
     for (size_t i = 0; i < list->size(); ++i) {
         const nlohmann::json& c = (*list)[i];
-        const std::string path = listPath + "/" + std::to_string(i);
+        // Paths are spelled out only for a message: a city has thousands of components.
+        auto path = [&] { return jsonPathOf(index) + "/components/" + std::to_string(i); };
         if (!c.is_object()) {
-            fail(path, "expected a component {\"type\": ...}, got " + jsonTypeName(c));
+            fail(path(), "expected a component {\"type\": ...}, got " + jsonTypeName(c));
             return false;
         }
         auto typeKey = c.find("type");
         if (typeKey == c.end() || !typeKey->is_string()) {
-            fail(path, "a component needs a \"type\" naming its class");
+            fail(path(), "a component needs a \"type\" naming its class");
             return false;
         }
         const std::string& typeName = typeKey->get_ref<const std::string&>();
         const TypeInfo* type = TypeRegistry::get().find(typeName);
         if (!type) {
-            fail(path + "/type", "unknown component type \"" + typeName + "\"");
+            fail(path() + "/type", "unknown component type \"" + typeName + "\"");
             return false;
         }
         if (!type->create) {
-            fail(path + "/type", "\"" + typeName + "\" is not a component that content can add");
+            fail(path() + "/type", "\"" + typeName + "\" is not a component that content can add");
             return false;
         }
         if (!checkFieldNames(*type, c, path, true)) return false;
         Component* comp = e.object->addByType(*type);
         if (!comp) {
-            fail(path + "/type", "could not make a " + typeName);
+            fail(path() + "/type", "could not make a " + typeName);
             return false;
         }
         pending_.push_back({comp, &c, static_cast<int>(index), static_cast<int>(i), {}});
@@ -508,7 +568,7 @@ bool SceneBuilder::addComponents(Entry& e, size_t index) {
 bool SceneBuilder::applyOverrides(Entry& e, size_t index) {
     auto ov = e.def->find("overrides");
     if (ov == e.def->end()) return true;
-    const std::string base = e.jsonPath + "/overrides";
+    const std::string base = jsonPathOf(index) + "/overrides";
     if (!ov->is_object()) {
         fail(base, "expected {\"./path\": {...}}, got " + jsonTypeName(*ov));
         return false;
@@ -571,10 +631,12 @@ bool SceneBuilder::applyOverrides(Entry& e, size_t index) {
                 fail(keyPath, "expected {field: value}, got " + jsonTypeName(value));
                 return false;
             }
-            if (!checkFieldNames(*comp->type(), value, keyPath, false)) return false;
+            if (!checkFieldNames(
+                    *comp->type(), value, [&] { return keyPath; }, false))
+                return false;
             pending_.push_back({comp, &value, static_cast<int>(index), -1, keyPath});
         }
-        if (!applyObjectFields(*target, changes, path)) return false;
+        if (!applyObjectFields(*target, changes, [&] { return path; })) return false;
     }
     return true;
 }
@@ -584,8 +646,7 @@ bool SceneBuilder::applyOverrides(Entry& e, size_t index) {
 
 std::string SceneBuilder::componentPath(const Pending& p) const {
     if (p.index < 0) return p.overridePath;
-    return entries_[static_cast<size_t>(p.entry)].jsonPath + "/components/" +
-           std::to_string(p.index);
+    return jsonPathOf(static_cast<size_t>(p.entry)) + "/components/" + std::to_string(p.index);
 }
 
 void SceneBuilder::loadFields(Pending& p) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -72,9 +73,8 @@ class SceneBuilder {
     struct Entry {
         const nlohmann::json* def;
         int parent;  // entry index, -1 for a root of the file
-        std::string jsonPath;
+        int slot;    // index in the parent's "children" (or in "objects"); -1 for a prefab
         SceneObject* object = nullptr;
-        std::string objectPath;
     };
     struct Pending {
         Component* component;
@@ -85,17 +85,21 @@ class SceneBuilder {
     };
     class Context;
 
+    // The JSON pointer of a place in the file, made only when a message needs it.
+    using PathFn = std::function<std::string()>;
+
     void parse();
-    bool list(const nlohmann::json& def, int parent, std::string jsonPath);
+    bool list(const nlohmann::json& def, int parent, int slot);
+    std::string jsonPathOf(int parent, int slot) const;
+    std::string jsonPathOf(size_t index) const;  // of an entry
     void buildEntry(size_t index);
-    bool checkObjectKeys(const Entry& e, bool instance);
-    bool applyObjectFields(SceneObject& o, const nlohmann::json& def, const std::string& jsonPath);
+    bool checkObjectKeys(size_t index, bool instance);
+    bool applyObjectFields(SceneObject& o, const nlohmann::json& def, const PathFn& jsonPath);
     bool addComponents(Entry& e, size_t index);
     bool applyOverrides(Entry& e, size_t index);
     // Every key names a settable field ("type" is the component's class when `typeKey`).
-    bool checkFieldNames(const TypeInfo& type, const nlohmann::json& fields,
-                         const std::string& jsonPath, bool typeKey);
-    void registerPaths(SceneObject& o, const std::string& path);
+    bool checkFieldNames(const TypeInfo& type, const nlohmann::json& fields, const PathFn& jsonPath,
+                         bool typeKey);
     void loadFields(Pending& p);
     void checkRequired();
     std::string componentPath(const Pending& p) const;
@@ -119,7 +123,8 @@ class SceneBuilder {
     std::vector<Entry> entries_;
     std::vector<Pending> pending_;
     size_t next_ = 0;
-    std::unordered_map<std::string, SceneObject*> paths_;
+    // Templates already looked up in this build, by the prefab path as the file writes it.
+    std::unordered_map<std::string, SceneObject*> templates_;
     std::unique_ptr<Context> context_;
 };
 

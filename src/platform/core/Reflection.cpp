@@ -35,6 +35,23 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
+bool CloneMap::find(const Object* from, Object*& to) const {
+    std::less<const Object*> before;
+    if (!sorted_) {
+        // Stable, so that of two pairs for one original the later one wins, as it would by
+        // overwriting.
+        std::stable_sort(pairs_.begin(), pairs_.end(),
+                         [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+        sorted_ = true;
+    }
+    auto it =
+        std::upper_bound(pairs_.begin(), pairs_.end(), from,
+                         [&](const Object* key, const auto& p) { return before(key, p.first); });
+    if (it == pairs_.begin() || std::prev(it)->first != from) return false;
+    to = std::prev(it)->second;
+    return true;
+}
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->baseType()) {
         for (auto& f : t->fields) {

@@ -29,18 +29,26 @@ class LoadContext {
 };
 
 // Maps the objects and components of an original subtree to their copies while cloning.
+// A flat list sorted on first lookup: a copy adds every pair before it maps any reference,
+// and a prefab copy is small, so this beats a node per pair in a hash map.
 class CloneMap {
   public:
-    void add(const Object* from, Object* to) { map_[from] = to; }
+    void add(const Object* from, Object* to) {
+        pairs_.emplace_back(from, to);
+        sorted_ = false;
+    }
     template <class T>
     T* map(T* p) const {
         if (!p) return nullptr;
-        auto it = map_.find(static_cast<const Object*>(p));
-        return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+        Object* to = nullptr;
+        return find(static_cast<const Object*>(p), to) ? dynamic_cast<T*>(to) : p;
     }
 
   private:
-    std::unordered_map<const Object*, Object*> map_;
+    bool find(const Object* from, Object*& to) const;
+
+    mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+    mutable bool sorted_ = true;
 };
 
 struct FieldInfo {

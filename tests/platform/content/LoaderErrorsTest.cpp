@@ -233,6 +233,33 @@ std::vector<BadFile> badFiles() {
          "scenes/Bad.json",
          "/objects/0/overrides/.~1barrel/Probe",
          "has no Probe"},
+        {"fault deep in the tree",
+         R"({"objects": [{"name": "a"}, {"name": "b", "children": [{"name": "c"},
+             {"name": "d", "components": [{"type": "Probe"}, {"type": "Probe", "speed": "x"}]}]}]})",
+         {},
+         "scenes/Bad.json",
+         "/objects/1/children/1/components/1/speed",
+         "expected a number"},
+        {"unknown key in a child added to an instance",
+         R"({"objects": [{"name": "a"}, {"prefab": "prefabs/t.json",
+             "children": [{"name": "x"}, {"name": "y", "colour": 1}]}]})",
+         {{"prefabs/t.json", kTurret}},
+         "scenes/Bad.json",
+         "/objects/1/children/1/colour",
+         "unknown key"},
+        {"override of a field with a bad value",
+         R"({"objects": [{"prefab": "prefabs/p.json", "overrides": {".": {"Probe": {"speed": "x"}}}}]})",
+         {{"prefabs/p.json", R"({"name": "p", "components": [{"type": "Probe"}]})"}},
+         "scenes/Bad.json",
+         "/objects/0/overrides/./Probe/speed",
+         "expected a number"},
+        {"unresolved path below a repeated name",
+         R"({"objects": [{"name": "d", "children": [{"name": "x"}]}, {"name": "d"},
+             {"name": "a", "components": [{"type": "Probe", "target": "/d/y"}]}]})",
+         {},
+         "scenes/Bad.json",
+         "/objects/2/components/0/target",
+         "no object \"/d/y\""},
         {"override with a bad value",
          R"({"objects": [{"prefab": "prefabs/t.json", "overrides": {"./barrel": {"scale": 2}}}]})",
          {{"prefabs/t.json", kTurret}},
@@ -320,6 +347,24 @@ TEST(LoaderLimits, DeeplyNestedObjectsAreRefusedNotRecursedInto) {
     EXPECT_FALSE(builder.run());
     EXPECT_THAT(builder.error().message, HasSubstr("nested more than"));
     EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(LoaderLimits, PathsWithEmptyStepsNameNothing) {
+    setLogEcho(false);
+    test::ContentFolder folder;
+    for (const char* path : {"/", "//a", "/a/", "/a//b", "/b"}) {
+        folder.write("scenes/Paths.json",
+                     std::string(R"({"objects": [{"name": "a", "children": [{"name": "b"}]},
+                                   {"name": "w", "components": [{"type": "Probe", "target": ")") +
+                         path + R"("}]}]})");
+        World world;
+        SceneBuilder builder(world, "scenes/Paths.json", "Paths", -1);
+        EXPECT_FALSE(builder.run()) << path;
+        EXPECT_EQ(builder.error().jsonPath, "/objects/1/components/0/target") << path;
+        EXPECT_THAT(builder.error().message,
+                    HasSubstr("no object \"" + std::string(path) + "\" in scenes/Paths.json"))
+            << path;
+    }
 }
 
 TEST(LoaderLimits, MissingSceneFileAndUnlistedScenes) {

@@ -183,5 +183,64 @@ TEST_F(Loader, ScenesBuildInFileOrderDepthFirst) {
     EXPECT_EQ(names, (std::vector<std::string>{"probe", "child", "marker", "later", "inner"}));
 }
 
+// Where names repeat, a path from the top of the file names the first object in file order
+// that has it, looking past an earlier namesake without such a child; inside an instance the
+// prefab's own children come before the ones the file adds.
+TEST(LoaderPaths, APathNamesTheFirstObjectInFileOrderThatHasIt) {
+    setLogEcho(false);
+    test::ContentFolder folder;
+    folder.write("prefabs/t.json", R"({"name": "t", "children": [{"name": "barrel"}]})");
+    folder.write("scenes/Paths.json", R"({"objects": [
+        {"name": "dup", "children": [{"name": "other"}]},
+        {"name": "dup", "children": [{"name": "b", "children": [{"name": "deep"}]}]},
+        {"name": "dup", "children": [{"name": "b", "children": [{"name": "deep"}]}]},
+        {"prefab": "prefabs/t.json", "name": "inst",
+         "children": [{"name": "barrel", "children": [{"name": "added"}]}]},
+        {"name": "watcher", "components": [{"type": "Probe", "objects": [
+            "/dup", "/dup/b", "/dup/b/deep", "/inst/barrel", "/inst/barrel/added"]}]}
+    ]})");
+    World world;
+    SceneManager& scenes = SceneManager::of(world);
+    ASSERT_TRUE(scenes.loadSceneFile("scenes/Paths.json", "Paths", -1)) << scenes.lastError();
+    const auto& roots = world.activeScene()->roots();
+    ASSERT_EQ(roots.size(), 5u);
+    auto child = [](SceneObject* o, int i) { return &o->transform().child(i)->object(); };
+    const auto& got = roots[4]->component<Probe>()->objects;
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].get(), roots[0]);
+    EXPECT_EQ(got[1].get(), child(roots[1], 0));
+    EXPECT_EQ(got[2].get(), child(child(roots[1], 0), 0));
+    EXPECT_EQ(got[3].get(), child(roots[3], 0)) << "the prefab's barrel, not the added one";
+    EXPECT_EQ(got[4].get(), child(child(roots[3], 1), 0));
+}
+
+// Templates found during a load that fails are thrown away with it; the next load that uses
+// the same prefab builds it again and gets whole copies.
+TEST(LoaderPaths, AFailedLoadLeavesNoTemplateForTheNextLoad) {
+    setLogEcho(false);
+    test::ContentFolder folder;
+    folder.write("prefabs/t.json", R"({"name": "t", "children": [{"name": "barrel"}]})");
+    folder.write("scenes/Bad.json", R"({"objects": [{"prefab": "prefabs/t.json"},
+        {"prefab": "prefabs/t.json"}, {"name": "x", "components": [{"type": "Nope"}]}]})");
+    folder.write("scenes/Good.json", R"({"objects": [{"prefab": "prefabs/t.json", "name": "a"},
+        {"prefab": "prefabs/t.json", "name": "b"}]})");
+    World world;
+    SceneManager& scenes = SceneManager::of(world);
+    EXPECT_FALSE(scenes.loadSceneFile("scenes/Bad.json", "Bad", -1));
+    EXPECT_EQ(PrefabLibrary::of(world).checkpoint(), 0u);
+    ASSERT_TRUE(scenes.loadSceneFile("scenes/Good.json", "Good", -1)) << scenes.lastError();
+    EXPECT_EQ(PrefabLibrary::of(world).checkpoint(), 1u);
+    for (const char* path : {"/a/barrel", "/b/barrel"}) {
+        SceneObject* barrel = world.activeScene()->findPath(path);
+        ASSERT_NE(barrel, nullptr) << path;
+        EXPECT_EQ(barrel->scene(), world.activeScene());
+    }
+    // The file is looked at again by each load: one removed since is missed at once.
+    std::filesystem::remove(folder.root() / "prefabs/t.json");
+    EXPECT_FALSE(scenes.loadSceneFile("scenes/Good.json", "Good", -1));
+    EXPECT_NE(scenes.lastError().find("no such prefab file"), std::string::npos)
+        << scenes.lastError();
+}
+
 }  // namespace
 }  // namespace sb
