@@ -129,7 +129,10 @@ SceneObject& objectOf(Collider& collider) {
 
 void addBlockBody(SceneObject& object, float mass) {
     object.add<BoxCollider>();
-    object.add<RigidBody>().setMass(mass);
+    auto& body = object.add<RigidBody>();
+    body.setMass(mass);
+    // A building's blocks fly off together: they meet the world, not each other.
+    body.setDebris(true);
 }
 
 }  // namespace combatlinks

@@ -69,7 +69,8 @@ std::vector<sb::SceneObject*> overlapSphere(sb::World& world, const sb::Vec3& ce
 // done) when either has no collider.
 bool ignoreContacts(sb::SceneObject& a, sb::SceneObject& b);
 sb::SceneObject& objectOf(sb::Collider& collider);
-// A physical block: a unit box collider (scaled with the object) and a rigid body of `mass`.
+// A physical block: a unit box collider (scaled with the object) and a rigid body of `mass`,
+// as debris (blocks pass through each other and collide with everything else).
 void addBlockBody(sb::SceneObject& object, float mass);
 
 }  // namespace combatlinks

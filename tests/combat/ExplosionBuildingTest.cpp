@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -152,4 +153,36 @@ TEST(ExplosionBuilding, WithoutASecondMaterialTheBlocksKeepTheDefaultLook) {
             EXPECT_EQ(r->materials[0], Material{});
         }
     }
+}
+
+// The blocks are debris: made side by side, they do not start out pushing each other apart,
+// and no pile of them keeps the simulation busy. They fly, land on the ground and sleep.
+TEST(ExplosionBuilding, BlocksFlyApartWithoutTouchingEachOtherAndSleepOnTheGround) {
+    BuildingRig rig;
+    SceneObject& ground = rig.tw.object("ground");
+    ground.transform().setPosition(Vec3(10, -0.5f, -3));
+    ground.transform().setLocalScale(Vec3(100, 1, 100));
+    ground.add<BoxCollider>();
+    rig.add();
+    PhysicsWorld& physics = PhysicsWorld::of(rig.tw.world());
+    while (physics.stepCount() < 1)
+        rig.tw.frame();
+    auto blocks = rig.blocks();
+    ASSERT_EQ(blocks.size(), 125u);
+    EXPECT_EQ(physics.touchingPairCount(), 0u) << "no block touches another";
+    for (SceneObject* b : blocks)
+        EXPECT_TRUE(b->component<RigidBody>()->isDebris());
+
+    rig.tw.seconds(10);
+    int asleep = 0;
+    float spread = 0;
+    for (SceneObject* b : blocks) {
+        asleep += b->component<RigidBody>()->isSleeping();
+        const Vec3 p = b->transform().position();
+        EXPECT_GT(p.y, 0.05f) << "on the ground, not through it";
+        EXPECT_LT(p.y, 0.2f) << "lying on the ground";
+        spread = std::max(spread, glm::length(Vec3(p.x - 10, 0, p.z + 3)));
+    }
+    EXPECT_EQ(asleep, 125);
+    EXPECT_GT(spread, 1.5f) << "the cube burst apart";
 }

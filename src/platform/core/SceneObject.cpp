@@ -46,7 +46,7 @@ Component& SceneObject::attach(ComponentPtr c, const TypeInfo* type, uint8_t cal
     ref.type_ = type;
     ref.callbacks_ = callbacks;
     components_.push_back(std::move(c));
-    world_.structureChanged();
+    world_.componentsChanged();
     if (activeInTree_) world_.activateComponent(ref);
     return ref;
 }

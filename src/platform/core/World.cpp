@@ -465,7 +465,7 @@ SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* pa
     SceneObject& o = *obj;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
-    structureChanged();
+    componentsChanged();
     if (parent) {
         o.scene_ = parent->object().scene_;
         o.transform_.parent_ = parent;
@@ -556,7 +556,7 @@ void World::destroyComponentNow(Component& c) {
     forgetComponent(c);
     auto& comps = c.object_->components_;
     std::erase_if(comps, [&](const auto& p) { return p.get() == &c; });
-    structureChanged();
+    componentsChanged();
 }
 
 void World::destroyNow(SceneObject& o) {
@@ -708,7 +708,7 @@ void World::forEachObject(const std::function<bool(SceneObject&)>& fn, bool incl
 const std::vector<SceneObject*>* World::taggedObjects(std::string_view tag) const {
     // Most objects carry the default tag; the index leaves them out and a lookup of it walks.
     if (tag == kUntagged) return nullptr;
-    if (tagIndexBuilt_ != structure_) {
+    if (tagIndexBuilt_ != tagStructure_) {
         for (auto& [name, list] : tagIndex_)
             list.clear();
         walkObjects(scenes(), true, [&](SceneObject& o) {
@@ -720,7 +720,7 @@ const std::vector<SceneObject*>* World::taggedObjects(std::string_view tag) cons
             }
             return true;
         });
-        tagIndexBuilt_ = structure_;
+        tagIndexBuilt_ = tagStructure_;
     }
     static const std::vector<SceneObject*> none;
     auto it = tagIndex_.find(tag);

@@ -154,7 +154,10 @@ class World {
         Component* component;
         void* cast;  // the component as the type asked for
     };
-    void structureChanged() { ++structure_; }
+    void structureChanged() { ++structure_, ++tagStructure_; }
+    // A new object (untagged until it is given a tag) or a component coming or going leaves
+    // every tag list as it was: blowing up a building does not cost a walk of the whole city.
+    void componentsChanged() { ++structure_; }
     const std::vector<SceneObject*>* taggedObjects(std::string_view tag) const;
     const std::vector<CastEntry>& componentIndex(std::type_index type,
                                                  void* (*cast)(Component&)) const;
@@ -205,7 +208,8 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
 
-    uint64_t structure_ = 0;  // bumped by every change the lookup indexes depend on
+    uint64_t structure_ = 0;     // bumped by every change the lookup indexes depend on
+    uint64_t tagStructure_ = 0;  // bumped by the changes the tag index depends on
     mutable uint64_t tagIndexBuilt_ = ~uint64_t{0};
     mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
     struct TypeIndex {

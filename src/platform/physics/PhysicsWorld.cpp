@@ -18,20 +18,24 @@ namespace sb {
 namespace {
 
 // Broadphase groups. Kinematic bodies and static colliders never meet each other (neither
-// can move the other), and static triggers sense only bodies and riding triggers.
+// can move the other), static triggers sense only bodies and riding triggers, and debris
+// meets what a dynamic body meets except other debris.
 enum Group : int {
     kDynamicGroup = 1,
     kStaticGroup = 2,
     kKinematicGroup = 4,
     kStaticTriggerGroup = 8,
-    kRiderGroup = 16,  // triggers moving with a body
+    kRiderGroup = 16,   // triggers moving with a body
+    kDebrisGroup = 32,  // dynamic bodies marked as debris
 };
+constexpr int kBodyGroups = kDynamicGroup | kDebrisGroup;
 constexpr int kDynamicMask = -1;
-constexpr int kStaticMask = kDynamicGroup | kRiderGroup;
-constexpr int kKinematicMask = kDynamicGroup | kStaticTriggerGroup | kRiderGroup;
-constexpr int kStaticTriggerMask = kDynamicGroup | kKinematicGroup | kRiderGroup;
+constexpr int kDebrisMask = ~kDebrisGroup;
+constexpr int kStaticMask = kBodyGroups | kRiderGroup;
+constexpr int kKinematicMask = kBodyGroups | kStaticTriggerGroup | kRiderGroup;
+constexpr int kStaticTriggerMask = kBodyGroups | kKinematicGroup | kRiderGroup;
 constexpr int kRiderMask =
-    kDynamicGroup | kStaticGroup | kKinematicGroup | kStaticTriggerGroup | kRiderGroup;
+    kBodyGroups | kStaticGroup | kKinematicGroup | kStaticTriggerGroup | kRiderGroup;
 
 // Rays longer than this are cut (an infinite ray has no end point to give Bullet).
 constexpr float kMaxRayDistance = 1e5f;
@@ -490,14 +494,19 @@ void PhysicsWorld::build(BodyRecord& b) {
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
         float smallest = std::min({half.x(), half.y(), half.z()});
-        rb.setCcdMotionThreshold(ccdMotionThreshold(smallest));
+        rb.setCcdMotionThreshold(body.isDebris() ? debrisCcdMotionThreshold(smallest)
+                                                 : ccdMotionThreshold(smallest));
         rb.setCcdSweptSphereRadius(ccdSweptSphereRadius(smallest));
     } else {
         rb.setCcdMotionThreshold(0);
     }
 
-    int group = kinematic ? kKinematicGroup : kDynamicGroup;
-    int mask = b.parts.empty() ? 0 : (kinematic ? kKinematicMask : kDynamicMask);
+    int group = kKinematicGroup, mask = kKinematicMask;
+    if (!kinematic) {
+        group = body.isDebris() ? kDebrisGroup : kDynamicGroup;
+        mask = body.isDebris() ? kDebrisMask : kDynamicMask;
+    }
+    if (b.parts.empty()) mask = 0;
     world_->addRigidBody(&rb, group, mask);
     rb.setGravity(body.useGravity() && !kinematic ? bt::vec(gravity_) : btVector3(0, 0, 0));
     rb.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);

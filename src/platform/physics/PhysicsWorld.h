@@ -48,7 +48,8 @@ uint32_t layerBit(int layer);
 //
 // Which pairs meet: a dynamic body meets everything; a kinematic body meets dynamic bodies
 // and triggers; static colliders meet bodies; a trigger riding on a body senses everything,
-// a static trigger senses bodies.
+// a static trigger senses bodies. A dynamic body marked as debris meets everything but other
+// debris.
 class PhysicsWorld : public WorldSystem {
   public:
     // The world's physics, added on first use.
@@ -89,6 +90,9 @@ class PhysicsWorld : public WorldSystem {
     static float dampingFromDrag(float drag, float step = Time::kPhysicsStep);
     // The continuous-collision settings of a body whose smallest half extent is `halfExtent`.
     static float ccdMotionThreshold(float halfExtent) { return halfExtent; }
+    // Debris sweeps only a step that moves it further than its own size, the only one that
+    // can carry it through a wall unseen; slower pieces cost no sweeps.
+    static float debrisCcdMotionThreshold(float halfExtent) { return halfExtent * 2.0f; }
     static float ccdSweptSphereRadius(float halfExtent) { return halfExtent * 0.5f; }
 
     // Diagnostics

@@ -91,6 +91,12 @@ void RigidBody::setFreezeRotation(bool on) {
     if (on) record_->rb->setAngularVelocity(btVector3(0, 0, 0));
 }
 
+void RigidBody::setDebris(bool on) {
+    if (on == isDebris_) return;
+    isDebris_ = on;
+    if (physics_) physics_->bodyChanged(*this);  // into the other broadphase group
+}
+
 Vec3 RigidBody::velocity() const {
     if (record_ && record_->rb) return bt::vec(record_->rb->getLinearVelocity());
     return velocity_;
@@ -217,6 +223,7 @@ SB_REFLECT(RigidBody, Component) {
     r.property("drag", &RigidBody::drag, &RigidBody::setDrag);
     r.property("angularDrag", &RigidBody::angularDrag, &RigidBody::setAngularDrag);
     r.property("freezeRotation", &RigidBody::freezeRotation, &RigidBody::setFreezeRotation);
+    r.property("isDebris", &RigidBody::isDebris, &RigidBody::setDebris);
     r.property("velocity", &RigidBody::velocity, &RigidBody::setVelocity);
     r.property("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
 }

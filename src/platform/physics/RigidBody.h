@@ -42,6 +42,12 @@ class RigidBody : public Component {
     // No rotation by contacts or forces (the transform may still be turned by code).
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool on);
+    // Debris: one of many small pieces thrown about together, such as the blocks of a
+    // building blown apart. Debris meets everything except other debris, so a cloud of pieces
+    // costs the simulation no more than that many bodies flying alone; the pieces pass
+    // through each other.
+    bool isDebris() const { return isDebris_; }
+    void setDebris(bool on);
 
     // World-space velocity (m/s) and angular velocity (radians/s). Non-finite writes are
     // ignored (logged once).
@@ -94,6 +100,7 @@ class RigidBody : public Component {
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool freezeRotation_ = false;
+    bool isDebris_ = false;
     uint8_t warned_ = 0;
     // Velocity of a body not in the simulation (yet), taken over when it joins.
     Vec3 velocity_{0};

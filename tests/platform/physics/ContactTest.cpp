@@ -93,6 +93,66 @@ INSTANTIATE_TEST_SUITE_P(Pairs, IgnoreTest,
                          ::testing::Values(PassCase{"Colliding", false}, PassCase{"Ignored", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Debris passes through debris only: against any other body it collides as usual.
+struct DebrisCase {
+    const char* name;
+    bool bIsDebris;
+    bool bIsKinematic;
+    bool collide;
+};
+class DebrisTest : public PhysicsFixture, public ::testing::WithParamInterface<DebrisCase> {};
+
+TEST_P(DebrisTest, DebrisFlyingAtAnotherBody) {
+    SceneObject& a = box("a", {-3, 5, 0});
+    SceneObject& b = box("b", {3, 5, 0});
+    body(a).setDebris(true);
+    body(b).setDebris(GetParam().bIsDebris);
+    body(b).setKinematic(GetParam().bIsKinematic);
+    for (SceneObject* o : {&a, &b})
+        body(*o).setUseGravity(false);
+    body(a).setVelocity({5, 0, 0});
+    if (!GetParam().bIsKinematic) body(b).setVelocity({-5, 0, 0});
+    auto& probe = a.add<PhysicsProbe>();
+    tw.seconds(1.6);
+    if (GetParam().collide) {
+        EXPECT_EQ(probe.events, (std::vector<std::string>{"contact:b"}));
+        EXPECT_LT(a.transform().position().x, b.transform().position().x);
+    } else {
+        EXPECT_TRUE(probe.events.empty());
+        EXPECT_GT(a.transform().position().x, 2.5f) << "passed through";
+        EXPECT_LT(b.transform().position().x, -2.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DebrisTest,
+                         ::testing::Values(DebrisCase{"Debris", true, false, false},
+                                           DebrisCase{"PlainBody", false, false, true},
+                                           DebrisCase{"KinematicBody", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactTest, DebrisTouchesSceneryAndTriggersAndBecomesPlainAgain) {
+    auto& groundProbe = ground().add<PhysicsProbe>();
+    SceneObject& zone = box("zone", {0, 2, 0}, 1.0f, 0);
+    zone.component<Collider>()->setTrigger(true);
+    auto& zoneProbe = zone.add<PhysicsProbe>();
+    SceneObject& a = box("a", {0, 4, 0}, 0.2f, 0.2f);
+    SceneObject& b = box("b", {0, 6, 0}, 0.2f, 0.2f);
+    for (SceneObject* o : {&a, &b})
+        body(*o).setDebris(true);
+    tw.seconds(3);
+    EXPECT_EQ(groundProbe.count("contact:a"), 1);
+    EXPECT_EQ(zoneProbe.events,
+              (std::vector<std::string>{"enter:a", "exit:a", "enter:b", "exit:b"}));
+    EXPECT_NEAR(a.transform().position().y, 0.1f, 0.02f) << "resting on the ground";
+    EXPECT_NEAR(b.transform().position().y, 0.1f, 0.02f) << "inside a: debris meets no debris";
+
+    // No longer debris: b is put back into the simulation and pushed out of a.
+    body(b).setDebris(false);
+    tw.seconds(2);
+    EXPECT_GT(glm::distance(a.transform().position(), b.transform().position()), 0.19f);
+    EXPECT_GT(b.transform().position().y, 0.05f);
+}
+
 TEST_F(ContactTest, IgnoringWhileTouchingLetsGoAndUndoingItTouchesAgain) {
     SceneObject& g = ground();
     SceneObject& b = box("b", {0, 0.5f, 0});

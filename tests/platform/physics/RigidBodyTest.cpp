@@ -244,13 +244,29 @@ TEST_F(RigidBodyTest, ABodyWithoutCollidersFallsButTouchesNothing) {
 }
 
 TEST_F(RigidBodyTest, FastBodyDoesNotPassThroughAThinWall) {
-    SceneObject& wall = box("wall", {10, 0, 0}, 1.0f, 0);
-    wall.transform().setLocalScale({0.1f, 4, 4});
-    SceneObject& b = box("bullet", {0, 0, 0}, 0.2f, 0.1f);
-    body(b).setUseGravity(false);
-    body(b).setVelocity({200, 0, 0});  // 4 m per step
-    steps(10);
-    EXPECT_LT(b.transform().position().x, 10.0f);
+    // Debris sweeps fewer steps than other bodies, only those that could carry it through.
+    struct Case {
+        bool debris;
+        float speed;
+    };
+    for (Case c : {Case{false, 200}, Case{true, 200}, Case{true, 11}, Case{true, 9}}) {
+        SCOPED_TRACE(testing::Message() << "debris " << c.debris << " speed " << c.speed);
+        TestWorld world(Time::kPhysicsStep);
+        SceneObject& wall = world.object("wall");
+        wall.transform().setPosition({10, 0, 0});
+        wall.transform().setLocalScale({0.1f, 4, 4});
+        wall.add<BoxCollider>();
+        SceneObject& b = world.object("bullet");
+        b.transform().setLocalScale(Vec3(0.2f));
+        b.add<BoxCollider>();
+        auto& rb = b.add<RigidBody>();
+        rb.setMass(0.1f);
+        rb.setDebris(c.debris);
+        rb.setUseGravity(false);
+        rb.setVelocity({c.speed, 0, 0});  // 200: 4 m per step; 11 and 9: about its size
+        world.seconds(20 / c.speed);
+        EXPECT_LT(b.transform().position().x, 10.0f);
+    }
 }
 
 TEST_F(RigidBodyTest, DragSlowsABody) {
