@@ -845,23 +845,66 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+// Whether a sphere touches or lies inside one collider's shape at `pose`. Every shape the
+// physics builds is a box, a sphere or a capsule, so the test is exact and needs no
+// collision algorithm: a blast among a hundred fresh blocks costs a few multiplications each.
+bool sphereTouches(const ColliderRecord& c, const btTransform& pose, const btVector3& centre,
+                   float radius) {
+    constexpr float kTouch = 1e-4f;  // touching counts
+    const btVector3 p = pose.invXform(centre);
+    const Vec3 d = c.key.dims;
+    float gap2 = 0;  // squared distance from the centre to the shape's core
+    float reach = radius + kTouch;
+    switch (c.key.kind) {
+        case ShapeKind::Box: {
+            btVector3 out(std::max(std::abs(p.x()) - d.x, 0.0f),
+                          std::max(std::abs(p.y()) - d.y, 0.0f),
+                          std::max(std::abs(p.z()) - d.z, 0.0f));
+            gap2 = out.length2();
+            break;
+        }
+        case ShapeKind::Sphere:
+            gap2 = p.length2();
+            reach += d.x;
+            break;
+        case ShapeKind::Capsule: {
+            btVector3 q = p;
+            const int axis = c.key.axis <= 2 ? c.key.axis : 1;
+            const float half = d.y * 0.5f;
+            q[axis] = std::max(std::abs(q[axis]) - half, 0.0f);
+            gap2 = q.length2();
+            reach += d.x;
+            break;
+        }
+    }
+    return gap2 <= reach * reach;
+}
+
+struct OverlapCallback : btBroadphaseAabbCallback {
     QueryFilter filter;
-    const btCollisionObject* probe = nullptr;
+    btVector3 centre;
+    float radius = 0;
     std::vector<ColliderRecord*>* found = nullptr;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.object(proxy); }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
-        if (cp.getDistance() > 1e-4f) return 0;
-        bool probeFirst = w0->getCollisionObject() == probe;
-        const btCollisionObject* other =
-            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        ColliderRecord* c = colliderAt(other, probeFirst ? index1 : index0);
-        if (filter.accepts(c)) found->push_back(c);
-        return 0;
+    void test(ColliderRecord* c, const btTransform& pose) {
+        if (filter.accepts(c) && sphereTouches(*c, pose, centre, radius)) found->push_back(c);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter.object(proxy)) return true;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btTransform& pose = o->getWorldTransform();
+        if (o->getUserIndex() == kColliderRecord) {
+            test(static_cast<ColliderRecord*>(o->getUserPointer()), pose);
+            return true;
+        }
+        auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+        if (!b->compound) {
+            test(b->parts[0], pose);
+            return true;
+        }
+        for (size_t i = 0; i < b->parts.size(); ++i)
+            test(b->parts[i], pose * b->compound->getChildTransform(static_cast<int>(i)));
+        return true;
     }
 };
 
@@ -910,16 +953,14 @@ void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<C
     if (torn() || !math::isFinite(centre) || !std::isfinite(radius) || radius < 0 || layerMask == 0)
         return;
     prepareQuery();
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::vec(centre)));
     std::vector<ColliderRecord*> found;
     OverlapCallback cb;
     cb.filter = {layerMask, hitTriggers};
-    cb.probe = &probe;
+    cb.centre = bt::vec(centre);
+    cb.radius = std::max(radius, 1e-4f);
     cb.found = &found;
-    world_->contactTest(&probe, cb);
+    const btVector3 reach(cb.radius, cb.radius, cb.radius);
+    broadphase_->aabbTest(cb.centre - reach, cb.centre + reach, cb);
     std::sort(found.begin(), found.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());

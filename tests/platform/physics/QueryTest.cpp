@@ -205,5 +205,59 @@ TEST_F(QueryTest, OverlapReturnsCompoundPartsOneByOne) {
     EXPECT_EQ(found[0]->attachedRigidbody(), car.component<RigidBody>());
 }
 
+// Each kind of shape, turned: a sphere touching it by a little is found, one missing it by a
+// little is not.
+TEST_F(QueryTest, OverlapSphereMeetsEachShapeWhereItReallyIs) {
+    SceneObject& turned = tw.object("turned box");  // 2 m cube turned 45 degrees about Y
+    turned.transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)));
+    turned.add<BoxCollider>().setSize(Vec3(2));
+    SceneObject& capsule = tw.object("capsule");  // along X, caps reaching x = -11.5 and -8.5
+    capsule.transform().setPosition({-10, 0, 0});
+    auto& cc = capsule.add<CapsuleCollider>();
+    cc.setDirection(0);
+    cc.setHeight(3);
+    SceneObject& ball = tw.object("ball");
+    ball.transform().setPosition({10, 0, 0});
+    ball.add<SphereCollider>().setRadius(1);
+    SceneObject& rider = tw.object("rider");  // a part of a turned body, away from its centre
+    rider.transform().setPosition({0, 0, 10});
+    rider.transform().setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
+    rider.add<RigidBody>().setKinematic(true);
+    SceneObject& arm = tw.object("arm", &rider);
+    arm.transform().setLocalPosition({2, 0, 0});  // at (0, 2, 10) once turned
+    arm.add<BoxCollider>();
+    SceneObject& hub = tw.object("hub", &rider);
+    hub.add<BoxCollider>();
+
+    struct Case {
+        Vec3 centre;
+        float radius;
+        const char* found;  // "" for nothing
+    };
+    const Case cases[] = {
+        {{1.8f, 0, 0}, 0.45f, "turned box"},  // its corner points at +X
+        {{1.2f, 0, 1.2f}, 0.6f, ""},          // a face, 0.7 m away
+        {{1.2f, 0, 1.2f}, 0.75f, "turned box"},
+        {{-8.1f, 0, 0}, 0.45f, "capsule"},  // beyond the cap along its axis
+        {{-10, 1.0f, 0}, 0.45f, ""},        // beside the straight part, 0.5 m away
+        {{-10, 1.0f, 0}, 0.55f, "capsule"},
+        {{10, 0, 1.5f}, 0.45f, ""},
+        {{10, 0, 1.5f}, 0.55f, "ball"},
+        {{0, 3.0f, 10}, 0.45f, ""},  // above the arm
+        {{0, 3.0f, 10}, 0.55f, "arm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.centre.x << " " << c.centre.y << " " << c.centre.z << " r " << c.radius);
+        std::vector<Collider*> found = physics().overlapSphere(c.centre, c.radius);
+        if (*c.found == 0) {
+            EXPECT_TRUE(found.empty());
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0]->name(), c.found);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
