@@ -153,6 +153,19 @@ TEST_F(ContactTest, DebrisTouchesSceneryAndTriggersAndBecomesPlainAgain) {
     EXPECT_GT(b.transform().position().y, 0.05f);
 }
 
+// Debris made where it already touches things meets them from its first step on.
+TEST_F(ContactTest, DebrisMadeRestingOnThingsStaysOnThem) {
+    auto& groundProbe = ground().add<PhysicsProbe>();
+    SceneObject& piece = box("piece", {0, 0.1f, 0}, 0.2f, 0.2f);
+    body(piece).setDebris(true);
+    SceneObject& crate = box("crate", {0, 0.3f, 0}, 0.2f, 0.2f);  // a plain body on top
+    steps(1);
+    EXPECT_EQ(groundProbe.count("contact:piece"), 1);
+    tw.seconds(1);
+    EXPECT_NEAR(piece.transform().position().y, 0.1f, 0.01f);
+    EXPECT_NEAR(crate.transform().position().y, 0.3f, 0.01f);
+}
+
 TEST_F(ContactTest, IgnoringWhileTouchingLetsGoAndUndoingItTouchesAgain) {
     SceneObject& g = ground();
     SceneObject& b = box("b", {0, 0.5f, 0});
