@@ -65,6 +65,7 @@ bool PrefabLibrary::isBuilding(const Prefab& prefab) const {
 }
 
 void PrefabLibrary::rollback(size_t checkpoint) {
+    if (built_.size() > checkpoint) ++generation_;
     while (built_.size() > checkpoint) {
         Entry e = built_.back();
         built_.pop_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,9 @@ class PrefabLibrary : public WorldSystem {
     // leaves nothing behind.
     size_t checkpoint() const { return built_.size(); }
     void rollback(size_t checkpoint);
+    // Changes whenever a rollback drops templates: a template pointer found before is only
+    // good while this stays the same (another load that fails may drop what this one found).
+    uint64_t generation() const { return generation_; }
 
   private:
     struct Entry {
@@ -45,6 +49,7 @@ class PrefabLibrary : public WorldSystem {
     std::vector<Entry> built_;
     std::unordered_map<const Prefab*, size_t> index_;
     std::vector<const Prefab*> building_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace sb

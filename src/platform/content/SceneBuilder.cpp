@@ -148,6 +148,13 @@ class SceneBuilder::Context : public LoadContext {
                                     std::string& error) const override {
         // A file names the same few assets many times over (every street light its mesh);
         // the first use of each in this build resolves it, the rest reuse the answer.
+        // A prefab asset is checked by building its template: found again after a failed
+        // load dropped templates, it is checked (and its template built) again.
+        const uint64_t generation = PrefabLibrary::of(b_.world_).generation();
+        if (generation != assetsGeneration_) {
+            assets_.clear();
+            assetsGeneration_ = generation;
+        }
         auto found = assets_.find(path);
         if (found != assets_.end()) {
             for (const auto& [kind, asset] : found->second) {
@@ -184,6 +191,7 @@ class SceneBuilder::Context : public LoadContext {
     SceneBuilder& b_;
     using Kinds = std::vector<std::pair<std::type_index, std::shared_ptr<void>>>;
     mutable std::map<std::string, Kinds, std::less<>> assets_;
+    mutable uint64_t assetsGeneration_ = 0;
 };
 
 SceneBuilder::SceneBuilder(World& world, std::string path, std::string sceneName, int buildIndex)
@@ -429,13 +437,18 @@ void SceneBuilder::buildEntry(size_t index) {
                         "expected a prefab path, got " + jsonTypeName(p));
         const std::string& prefabPath = p.get_ref<const std::string&>();
         // A city places the same prefab hundreds of times: its file is checked and its
-        // template found once per build.
+        // template found once per build, unless a failed load has dropped templates since.
+        PrefabLibrary& lib = PrefabLibrary::of(world_);
+        if (templatesGeneration_ != lib.generation()) {
+            templates_.clear();
+            templatesGeneration_ = lib.generation();
+        }
         SceneObject* tmpl;
         if (auto it = templates_.find(prefabPath); it != templates_.end()) {
             tmpl = it->second;
         } else {
             ContentError inner;
-            tmpl = PrefabLibrary::of(world_).templateFor(prefabPath, inner);
+            tmpl = lib.templateFor(prefabPath, inner);
             if (!tmpl) return fail(jsonPathOf(index) + "/prefab", inner.text());
             templates_.emplace(prefabPath, tmpl);
         }

@@ -125,6 +125,7 @@ class SceneBuilder {
     size_t next_ = 0;
     // Templates already looked up in this build, by the prefab path as the file writes it.
     std::unordered_map<std::string, SceneObject*> templates_;
+    uint64_t templatesGeneration_ = 0;
     std::unique_ptr<Context> context_;
 };
 

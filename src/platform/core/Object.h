@@ -10,17 +10,22 @@ namespace sb {
 // every Ref to it reads null from then on.
 class Object {
   public:
-    Object() : alive_(std::make_shared<char>(0)) {}
+    Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
-    const std::shared_ptr<char>& aliveToken() const { return alive_; }
+    // Made when the first reference is: most of a city's objects are never referred to, and
+    // a token each would cost an allocation per object while the scene loads.
+    const std::shared_ptr<char>& aliveToken() const {
+        if (!alive_) alive_ = std::make_shared<char>(0);
+        return alive_;
+    }
     // Name used in messages: the object's name, or the component's type and object.
     virtual std::string describe() const = 0;
 
   private:
-    std::shared_ptr<char> alive_;
+    mutable std::shared_ptr<char> alive_;
 };
 
 // Thrown by Ref's -> and * on a reference whose target is gone (or was never set). The World

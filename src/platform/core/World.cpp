@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -460,8 +461,22 @@ SceneObject& World::createObject(std::string name, Transform* parent) {
     return createObjectIn(*activeScene_, std::move(name), nullptr);
 }
 
+void World::ObjectDelete::operator()(SceneObject* o) const noexcept {
+    SmallObjectArena& arena = o->world().arena_;
+    o->~SceneObject();
+    arena.deallocate(o, sizeof(SceneObject));
+}
+
 SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* parent) {
-    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    static_assert(alignof(SceneObject) <= SmallObjectArena::kGranule);
+    void* mem = arena_.allocate(sizeof(SceneObject));
+    std::unique_ptr<SceneObject, ObjectDelete> obj;
+    try {
+        obj.reset(new (mem) SceneObject(*this, std::move(name)));
+    } catch (...) {
+        arena_.deallocate(mem, sizeof(SceneObject));
+        throw;
+    }
     SceneObject& o = *obj;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
@@ -610,6 +625,9 @@ void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
     to.transform_.setLocalPosition(from.transform_.localPosition());
     to.transform_.setLocalRotation(from.transform_.localRotation());
     to.transform_.setLocalScale(from.transform_.localScale());
+    to.components_.reserve(to.components_.size() + from.components_.size());
+    to.transform_.children_.reserve(to.transform_.children_.size() +
+                                    from.transform_.children_.size());
     for (auto& c : from.components_) {
         if (c->destroyed_) continue;
         if (!c->type_ || !c->type_->create) {
@@ -666,8 +684,14 @@ SceneObject& World::cloneRoot(const SceneObject& original, Scene& scene, Transfo
         if (auto* b = dynamic_cast<const Behaviour*>(from)) {
             static_cast<Behaviour*>(to)->setEnabled(b->enabled());
         }
-        from->type_->forEachField([&](const FieldInfo& f) {
-            if (f.copy) f.copy(*from, *to, map);
+        // One captured pointer fits in the std::function itself: no allocation per component.
+        const struct {
+            const Component* from;
+            Component* to;
+            const CloneMap* map;
+        } copy{from, to, &map};
+        from->type_->forEachField([&copy](const FieldInfo& f) {
+            if (f.copy) f.copy(*copy.from, *copy.to, *copy.map);
         });
     }
     return root;

@@ -192,7 +192,11 @@ class World {
     std::vector<std::unique_ptr<Scene>> hidden_;
     std::unique_ptr<Scene> kept_;
     Scene* activeScene_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> objects_;
+    // Objects come from the arena too: a city makes thousands of them in one load.
+    struct ObjectDelete {
+        void operator()(SceneObject* o) const noexcept;
+    };
+    std::vector<std::unique_ptr<SceneObject, ObjectDelete>> objects_;
 
     std::vector<Component*> lists_[3];  // onFrame, onAfterFrame, onPhysicsStep
     int holes_ = 0;

@@ -4,6 +4,7 @@
 #include "ContentFolder.h"
 #include "Probes.h"
 #include "platform/content/PrefabLibrary.h"
+#include "platform/content/SceneBuilder.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
@@ -240,6 +241,45 @@ TEST(LoaderPaths, AFailedLoadLeavesNoTemplateForTheNextLoad) {
     EXPECT_FALSE(scenes.loadSceneFile("scenes/Good.json", "Good", -1));
     EXPECT_NE(scenes.lastError().find("no such prefab file"), std::string::npos)
         << scenes.lastError();
+}
+
+// Two loads under way at once (asynchronous loads step by turns): when one fails, the templates
+// it built go with it, also the one the other load has already placed copies of. The other
+// load builds it again for the copies still to come.
+TEST(LoaderPaths, ALoadOutlivesTheTemplatesAFailedLoadBesideItDrops) {
+    setLogEcho(false);
+    test::ContentFolder folder;
+    folder.write("prefabs/t.json", R"({"name": "t", "children": [{"name": "barrel"}],
+        "components": [{"type": "Probe", "target": "./barrel", "spawn": "prefabs/s.json"}]})");
+    folder.write("prefabs/s.json", R"({"name": "s"})");
+    folder.write("scenes/Bad.json", R"({"objects": [{"prefab": "prefabs/t.json"},
+        {"name": "x", "components": [{"type": "Nope"}]}]})");
+    folder.write("scenes/Good.json", R"({"objects": [{"prefab": "prefabs/t.json", "name": "a"},
+        {"prefab": "prefabs/t.json", "name": "b"},
+        {"name": "c", "components": [{"type": "Probe", "spawn": "prefabs/s.json"}]}]})");
+    World world;
+    SceneBuilder bad(world, "scenes/Bad.json", "Bad", -1);
+    SceneBuilder good(world, "scenes/Good.json", "Good", -1);
+    EXPECT_FALSE(bad.step(2));   // read, then the first instance: the templates are built
+    EXPECT_FALSE(good.step(2));  // read, then its first instance from the same template
+    EXPECT_FALSE(bad.run());
+    EXPECT_EQ(PrefabLibrary::of(world).checkpoint(), 0u) << "the failed load took them away";
+    ASSERT_TRUE(good.run()) << good.error().text();
+    EXPECT_EQ(PrefabLibrary::of(world).checkpoint(), 2u) << "built again, t and s";
+    Scene* scene = good.takeScene();
+    ASSERT_NE(scene, nullptr);
+    for (const char* path : {"/a", "/b"}) {
+        SceneObject* o = scene->findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_EQ(o->transform().childCount(), 1) << path;
+        EXPECT_EQ(o->component<Probe>()->target.get(), &o->transform().child(0)->object());
+    }
+    world.showScene(*scene);
+    world.startScene(*scene);
+    SceneObject* spawned = instantiate(world, scene->findPath("/c")->component<Probe>()->spawn,
+                                       Vec3(0), math::identity());
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->name(), "s");
 }
 
 }  // namespace

@@ -195,6 +195,28 @@ TEST(Lifecycle, DestroyedObjectIsGoneAtTheEndOfItsFrameAndReferencesReadNull) {
     EXPECT_THROW((void)ref->name(), NullReference);
 }
 
+// Objects come from a free list: a reference to a destroyed one reads null even when a new
+// object now lies where it was, and the first reference to an object is as good as any.
+TEST(Lifecycle, AReferenceStaysNullWhenANewObjectTakesTheDestroyedOnesPlace) {
+    test::TestWorld tw;
+    SceneObject& old = tw.object("old");
+    const void* where = &old;
+    Ref<SceneObject> ref(&old);
+    tw->destroy(old);
+    tw.frame();
+    SceneObject& fresh = tw.object("fresh");
+    ASSERT_EQ(static_cast<const void*>(&fresh), where) << "the freed place is taken again";
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref.wasDestroyed());
+    EXPECT_THROW((void)ref->name(), NullReference);
+    Ref<SceneObject> first(&fresh), second(&fresh);
+    EXPECT_EQ(first.get(), &fresh);
+    tw->destroy(fresh);
+    tw.frame();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+}
+
 TEST(Lifecycle, DelayedDestroyWaitsScaledTime) {
     test::TestWorld tw(0.1f);
     Ref<SceneObject> ref(&tw.object("x"));
