@@ -644,9 +644,8 @@ bool SceneBuilder::applyOverrides(Entry& e, size_t index) {
                 fail(keyPath, "expected {field: value}, got " + jsonTypeName(value));
                 return false;
             }
-            if (!checkFieldNames(
-                    *comp->type(), value, [&] { return keyPath; }, false))
-                return false;
+            auto where = [&] { return keyPath; };
+            if (!checkFieldNames(*comp->type(), value, where, false)) return false;
             pending_.push_back({comp, &value, static_cast<int>(index), -1, keyPath});
         }
         if (!applyObjectFields(*target, changes, [&] { return path; })) return false;

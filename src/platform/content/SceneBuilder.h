@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +85,20 @@ class SceneBuilder {
     };
     class Context;
 
-    // The JSON pointer of a place in the file, made only when a message needs it.
-    using PathFn = std::function<std::string()>;
+    // Spells out the JSON pointer of a place in the file, only when a message needs it. It
+    // refers to the caller's callable, which outlives the call it is passed to: unlike a
+    // std::function, passing one per component allocates nothing.
+    class PathFn {
+      public:
+        template <class F, class = std::enable_if_t<!std::is_same_v<F, PathFn>>>
+        PathFn(const F& f)
+            : fn_(&f), call_([](const void* fn) { return (*static_cast<const F*>(fn))(); }) {}
+        std::string operator()() const { return call_(fn_); }
+
+      private:
+        const void* fn_;
+        std::string (*call_)(const void*);
+    };
 
     void parse();
     bool list(const nlohmann::json& def, int parent, int slot);
