@@ -312,16 +312,18 @@ void AutoPlay::playLevel() {
             if (clickOnce("start_transformationto_Obj", car)) return;
     }
 
+    const RoadGraph* roads = RoadGraph::find(world());
+    if (roads && roads->linkCount() == 0) roads = nullptr;
+
     // Each form keeps its own hit points: a drop in the current form's means it was hit.
     if (DamageManagerPlayer* health = form.componentBelow<DamageManagerPlayer>()) {
-        if (health == healthOf_.get() && health->hp < lastHealth_) swerve(form);
+        if (health == healthOf_.get() && health->hp < lastHealth_) swerve(form, roads);
         healthOf_ = Ref<DamageManagerPlayer>(health);
         lastHealth_ = health->hp;
     }
 
-    const RoadGraph* roads = RoadGraph::find(world());
     std::optional<RoadRoutes> routes;
-    if (roads && roads->linkCount() > 0) routes.emplace(*roads, form);
+    if (roads) routes.emplace(*roads, form);
     SceneObject* car = nearestTarget(form, routes ? &*routes : nullptr);
     waypoint = position;
     if (car) {
@@ -337,13 +339,12 @@ void AutoPlay::playLevel() {
     fireAt(form, car);
 }
 
-void AutoPlay::swerve(const SceneObject& form) {
+void AutoPlay::swerve(const SceneObject& form, const RoadGraph* roads) {
     // Away from the last side, unless that would leave the road: a swerve off the kerb ends
     // among walls or crates, which costs far more than the hits it dodges.
-    const RoadGraph* roads = RoadGraph::find(world());
     const Transform& t = form.transform();
     auto staysOnRoad = [&](float side) {
-        if (!roads || roads->linkCount() == 0) return true;
+        if (!roads) return true;
         const float r = glm::radians(kSwerveAngle * side);
         const Vec3 heading = t.rotation() * Vec3(std::sin(r), 0, std::cos(r));
         return roads->onRoad(t.position() + heading * 8.0f);
@@ -356,12 +357,12 @@ void AutoPlay::swerve(const SceneObject& form) {
     }
 }
 
-void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& waypoint) {
+void AutoPlay::drive(SceneObject& form, SceneObject* target, const Vec3& headFor) {
     const double now = world().time().unscaledTime;
     const bool pedals = findButton(world(), "pressThrottle") != nullptr ||
                         std::any_of(held_.begin(), held_.end(),
                                     [](const Held& h) { return h.op == "pressThrottle"; });
-    float turn = target ? bearing(form, waypoint) : 0.0f;
+    float turn = target ? bearing(form, headFor) : 0.0f;
     if (now < swerveUntil_) turn = kSwerveAngle * swerveSide_;
 
     if (!pedals) {

@@ -10,6 +10,7 @@
 #include "platform/math/Math.h"
 
 class DamageManagerPlayer;
+class RoadGraph;
 
 namespace sb {
 class Button;
@@ -57,9 +58,9 @@ class AutoPlay : public sb::Behaviour {
     bool inLevel() const;
     void navigateScreens();
     void playLevel();
-    void drive(sb::SceneObject& form, sb::SceneObject* target, const sb::Vec3& waypoint);
+    void drive(sb::SceneObject& form, sb::SceneObject* target, const sb::Vec3& headFor);
     // Dodges to one side for a moment after a hit.
-    void swerve(const sb::SceneObject& form);
+    void swerve(const sb::SceneObject& form, const RoadGraph* roads);
     void fireAt(sb::SceneObject& form, sb::SceneObject* target);
     // The active traffic car nearest along the roads (straight-line without roads).
     sb::SceneObject* nearestTarget(const sb::SceneObject& form, const RoadRoutes* routes);

@@ -33,10 +33,6 @@ Vec3 segmentPoint(const Vec3& p, const Vec3& a, const Vec3& b) {
     return flat(a) + ab * t;
 }
 
-float segmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
-    return glm::length(flat(p) - segmentPoint(p, a, b));
-}
-
 }  // namespace
 
 RoadGraph* RoadGraph::find(const World& world) {
@@ -107,12 +103,7 @@ bool RoadGraph::lane(int a, int b, Vec3& start, Vec3& end) const {
 }
 
 float RoadGraph::distanceToRoad(const Vec3& p) const {
-    if (!built_) const_cast<RoadGraph*>(this)->rebuild();
-    float best = std::numeric_limits<float>::infinity();
-    for (auto [a, b] : valid_)
-        best = std::min(
-            best, segmentDistance(p, nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]));
-    return best;
+    return nearestRoad(p).distance;
 }
 
 bool RoadGraph::onRoad(const Vec3& p) const {
