@@ -862,6 +862,29 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    ColliderRecord* hit = nullptr;
+    btVector3 normal;
+    btVector3 point;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.object(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = colliderAt(r.m_hitCollisionObject, child);
+        if (!filter.accepts(c) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit = c;
+        point = r.m_hitPointLocal;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
 // Whether a sphere touches or lies inside one collider's shape at `pose`. Every shape the
 // physics builds is a box, a sphere or a capsule, so the test is exact and needs no
 // collision algorithm: a blast among a hundred fresh blocks costs a few multiplications each.
@@ -953,6 +976,37 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     hit.rigidBody = cb.hit->body ? cb.hit->body->component : nullptr;
     hit.distance = cb.m_closestHitFraction * maxDistance;
     hit.point = origin + dir * hit.distance;
+    hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius,
+                                                   const Vec3& direction, float maxDistance,
+                                                   uint32_t layerMask, bool hitTriggers) {
+    if (torn() || !math::isFinite(origin) || !math::isFinite(direction) || !std::isfinite(radius) ||
+        radius < 0)
+        return std::nullopt;
+    float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    prepareQuery();
+    Vec3 dir = direction / len;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(bt::vec(origin));
+    to.setOrigin(bt::vec(origin + dir * maxDistance));
+    SweepCallback cb;
+    cb.filter = {layerMask, hitTriggers};
+    world_->convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = cb.hit->component;
+    hit.object = &hit.collider->object();
+    hit.rigidBody = cb.hit->body ? cb.hit->body->component : nullptr;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = bt::vec(cb.point);
     hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
     return hit;
 }

@@ -71,6 +71,12 @@ class PhysicsWorld : public WorldSystem {
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    // The first collider a sphere of `radius` meets when moved from `origin` along `direction`
+    // by at most `maxDistance`; `distance` is how far its centre got, `point` the contact.
+    // Colliders the sphere already touches at `origin` are not met.
+    std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                         float maxDistance, uint32_t layerMask = kAllLayers,
+                                         bool hitTriggers = true);
     // Colliders touching or inside the sphere, in the order they first joined the simulation.
     std::vector<Collider*> overlapSphere(const Vec3& centre, float radius,
                                          uint32_t layerMask = kAllLayers, bool hitTriggers = true);

@@ -112,6 +112,69 @@ TEST_F(QueryTest, RayStartingInsideAColliderPassesOutOfIt) {
     }
 }
 
+TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
+    SceneObject& wall = box("wall", {0, 0, 5}, 2.0f, 0);  // near face at z = 4
+    box("behind", {0, 0, 9}, 2.0f, 0);
+    auto hit = physics().sphereCast({0, 0, 0}, 0.5f, {0, 0, 2}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &wall);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-2f) << "the centre stops a radius short of the face";
+    EXPECT_NEAR(hit->point.z, 4.0f, 1e-2f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-2f);
+    EXPECT_FALSE(physics().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 3.4f)) << "short of it";
+    EXPECT_FALSE(physics().sphereCast({0, 0, 0}, 0.5f, {0, 1, 0}, 20)) << "another way";
+}
+
+TEST_F(QueryTest, SphereCastCatchesWhatARaySlipsPast) {
+    // A post beside the line: a ray down the middle misses it, a fat sphere does not.
+    SceneObject& post = box("post", {0.8f, 0, 3}, 0.4f, 0);
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 10));
+    auto hit = physics().sphereCast({0, 0, 0}, 0.7f, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &post);
+    EXPECT_LT(hit->distance, 3.0f);
+    EXPECT_FALSE(physics().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 10)) << "a thin one slips by";
+}
+
+TEST_F(QueryTest, SphereCastHonoursMaskTriggersAndCompoundParts) {
+    SceneObject& zone = box("zone", {0, 0, 3}, 1.0f, 0);
+    zone.component<Collider>()->setTrigger(true);
+    SceneObject& glass = box("glass", {0, 0, 6}, 1.0f, 0);
+    glass.setLayer(8);
+    SceneObject& car = tw.object("car");
+    car.add<RigidBody>().setKinematic(true);
+    car.transform().setPosition({0, 0, 10});
+    SceneObject& front = tw.object("front", &car);
+    front.transform().setLocalPosition({0, 0, -1});
+    front.add<BoxCollider>();
+    SceneObject& back = tw.object("back", &car);
+    back.transform().setLocalPosition({0, 0, 1});
+    back.add<SphereCollider>();
+    const Vec3 from(0), ahead(0, 0, 1);
+    EXPECT_EQ(physics().sphereCast(from, 0.2f, ahead, 50)->object, &zone);
+    EXPECT_EQ(physics().sphereCast(from, 0.2f, ahead, 50, kAllLayers, false)->object, &glass);
+    auto hit = physics().sphereCast(from, 0.2f, ahead, 50, ~layerBit(8), false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &front);
+    EXPECT_EQ(hit->rigidBody, car.component<RigidBody>());
+    EXPECT_FALSE(physics().sphereCast(from, 0.2f, ahead, 50, layerBit(3)));
+}
+
+TEST_F(QueryTest, BadSphereCastsFindNothing) {
+    box("b", {0, 0, 0}, 10.0f, 0);
+    const float nan = NAN;
+    const Vec3 from(0, 0, -20), ahead(0, 0, 1);
+    EXPECT_TRUE(physics().sphereCast(from, 1, ahead, 100));
+    EXPECT_FALSE(physics().sphereCast({nan, 0, 0}, 1, ahead, 100));
+    EXPECT_FALSE(physics().sphereCast(from, nan, ahead, 100));
+    EXPECT_FALSE(physics().sphereCast(from, -1, ahead, 100));
+    EXPECT_FALSE(physics().sphereCast(from, 1, {0, 0, 0}, 100));
+    EXPECT_FALSE(physics().sphereCast(from, 1, ahead, -5));
+    EXPECT_FALSE(physics().sphereCast(from, 1, ahead, nan));
+    EXPECT_FALSE(physics().sphereCast(from, 1, ahead, 100, 0)) << "an empty mask hits nothing";
+    EXPECT_TRUE(physics().sphereCast(from, 0, ahead, 100)) << "radius 0 is a ray";
+}
+
 TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
     steps(1);
     SceneObject& b = box("new", {0, 0, 0}, 1.0f, 1.0f);
