@@ -150,6 +150,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber
     if (cmd == "call") return cmdCall(t);
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return cmdKey(t);
     if (cmd == "stick") return cmdStick(t);
+    if (cmd == "mouse") return cmdMouse(t);
     if (cmd == "expect") return cmdExpect(t);
     if (cmd == "until") return cmdUntil(t);
     if (cmd == "set") return cmdSet(t);
@@ -161,9 +162,10 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber
         out_.flush();
         return Status::Ok;
     }
-    return error("unknown command \"" + cmd +
-                 "\" (frames, wait, click, call, key, keydown, keyup, stick, expect, until, set, "
-                 "print, dump, screenshot)");
+    return error(
+        "unknown command \"" + cmd +
+        "\" (frames, wait, click, call, key, keydown, keyup, stick, mouse, expect, until, set, "
+        "print, dump, screenshot)");
 }
 
 ScriptRunner::Status ScriptRunner::error(const std::string& message) {
@@ -303,6 +305,26 @@ ScriptRunner::Status ScriptRunner::cmdStick(const Tokens& t) {
         found[0]->release();
     } else {
         found[0]->hold(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    }
+    return Status::Ok;
+}
+
+// The primary mouse button and the pointer, at window pixels from the top-left corner; they
+// reach the game in the next frame, as a real mouse's events do.
+ScriptRunner::Status ScriptRunner::cmdMouse(const Tokens& t) {
+    double x = 0, y = 0;
+    if (t.size() != 4 || !number(t[2], x) || !number(t[3], y))
+        return error("mouse takes down, move or up and a window position X Y");
+    const Vec2 at(static_cast<float>(x), static_cast<float>(y));
+    Input& input = Input::of(world_);
+    if (t[1].text == "down") {
+        input.injectPointerDown(0, at);
+    } else if (t[1].text == "move") {
+        input.injectPointerMove(at);
+    } else if (t[1].text == "up") {
+        input.injectPointerUp(0, at);
+    } else {
+        return error("mouse takes down, move or up, not \"" + t[1].text + "\"");
     }
     return Status::Ok;
 }

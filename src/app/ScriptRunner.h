@@ -70,6 +70,7 @@ class ScriptRunner {
     Status cmdCall(const Tokens& t);
     Status cmdKey(const Tokens& t);
     Status cmdStick(const Tokens& t);
+    Status cmdMouse(const Tokens& t);
     Status cmdExpect(const Tokens& t);
     Status cmdUntil(const Tokens& t);
     Status cmdSet(const Tokens& t);

@@ -1,5 +1,6 @@
 #include "cameras/BikeCamera_QVD1.h"
 
+#include "cameras/SmoothFollow_QVD1.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -10,8 +11,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace sb;
 
@@ -80,6 +83,7 @@ SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
     r.field("myBody", &BikeCamera_QVD1::myBody);
     r.field("bikeScript", &BikeCamera_QVD1::bikeScript);
     r.field("PLValue", &BikeCamera_QVD1::PLValue);
+    r.field("viewButton", &BikeCamera_QVD1::viewButton);
     r.op("BikeAccelForward", &BikeCamera_QVD1::BikeAccelForward);
     r.op("BikeAccelBack", &BikeCamera_QVD1::BikeAccelBack);
     r.op("BikeSteer", &BikeCamera_QVD1::BikeSteer);
@@ -207,26 +211,41 @@ void BikeCamera_QVD1::onFrame() {
     takeFromBike();
     // Desktop keys: reset the bike, restart the level, police lights.
     const Input& input = Input::of(world());
-    if (input.getKeyDown(Key::G)) RestBike();
-    if (input.getKeyDown(Key::R)) {
+    const bool keys = keysReachable();
+    if (keys && input.getKeyDown(Key::G)) RestBike();
+    if (keys && input.getKeyDown(Key::R)) {
         SceneManager& scenes = SceneManager::of(world());
         scenes.loadScene(scenes.activeBuildIndex());
     }
-    if (input.getKeyDown(Key::E)) PoliceLightSwitch();
+    if (keys && input.getKeyDown(Key::E)) PoliceLightSwitch();
     if (restTime != 0) restTime = math::moveTowards(restTime, 0.0f, dt);
     ShowBikeUI();
     if (Camera* lens = component<Camera>()) {
         if (MotorbikeController* bike = bikeScript.get())
             lens->fieldOfView = fieldOfView(bike->speed);
     }
-    if (input.getKeyDown(Key::C)) CameraSwitch();
+    if (keys && input.getKeyDown(Key::C)) CameraSwitch();
     placeCamera(dt);
+}
+
+bool BikeCamera_QVD1::keysReachable() {
+    Button* button = viewButton.get();
+    if (!button) return !viewButton.wasDestroyed();  // none given: the keys always count
+    return UiSystem::of(world()).reachable(world(), *button);
+}
+
+bool BikeCamera_QVD1::followCameraOn() {
+    const SmoothFollow_QVD1* follow = component<SmoothFollow_QVD1>();
+    return follow && follow->isActiveAndEnabled() && follow->target;
 }
 
 void BikeCamera_QVD1::placeCamera(float dt) {
     SceneObject* bikeObj = target.get();
     MotorbikeController* bike = bikeScript.get();
     Transform& cam = transform();
+    // Follow mode is the follow camera's own when it runs: two cameras placing one lens would
+    // drag each other's height and heading about.
+    if (Switch == 0 && followCameraOn()) return;
     if (bike && bike->crash) {
         if (SceneObject* rider = BikerMan.get()) cam.lookAt(rider->transform().position());
         return;
@@ -250,6 +269,15 @@ void BikeCamera_QVD1::placeCamera(float dt) {
     if (Switch < 0 || k > cameraSwitchView.size()) return;
     SceneObject* view = cameraSwitchView[k - 1].get();
     if (!view) return;
-    cam.setPosition(view->transform().position());
+    Vec3 spot = view->transform().position();
+    // A wall between the bike and the view's spot: the camera stands in front of it.
+    const Vec3 pivot = bikeObj->transform().position() + Vec3(0, height, 0);
+    const Vec3 toSpot = spot - pivot;
+    const float reach = math::length(toSpot);
+    if (lineOfSightMask != 0 && reach > 1e-4f) {
+        auto hit = PhysicsWorld::of(world()).raycast(pivot, toSpot, reach, lineOfSightMask, false);
+        if (hit) spot = pivot + toSpot / reach * std::max(0.0f, hit->distance - 0.3f);
+    }
+    cam.setPosition(spot);
     cam.setRotation(math::slerp(cam.rotation(), view->transform().rotation(), dt * 5));
 }

@@ -14,6 +14,7 @@ class Text;
 class Image;
 class RigidBody;
 class MotorbikeController;
+class Button;
 }  // namespace sb
 
 // The motorbike dashboard's widgets.
@@ -26,7 +27,9 @@ struct BikeUIClass {
 
 // Motorbike camera on the main camera: follows the bike (or shows one of the bike's fixed
 // views), widens the view with speed, fills the dashboard and passes on-screen riding
-// controls to the bike's controller.
+// controls to the bike's controller. In follow mode it leaves the camera to the follow camera
+// on the same object while that one is on; walls on a layer of `lineOfSightMask` pull the
+// camera in, in the follow mode and in the fixed views alike.
 class BikeCamera_QVD1 : public sb::Behaviour {
   public:
     sb::Ref<sb::SceneObject> target;
@@ -47,6 +50,9 @@ class BikeCamera_QVD1 : public sb::Behaviour {
     sb::Ref<sb::RigidBody> myBody;
     sb::Ref<sb::MotorbikeController> bikeScript;
     int32_t PLValue = 0;
+    // The on-screen view button. When set, the desktop keys count only while a finger could
+    // press it, so no key works behind the pause or an end dialog.
+    sb::Ref<sb::Button> viewButton;
 
     void BikeAccelForward(float amount);
     void BikeAccelBack(float amount);
@@ -71,7 +77,11 @@ class BikeCamera_QVD1 : public sb::Behaviour {
     void onStart() override;
     void onFrame() override;
 
+    // Whether the desktop keys count now.
+    bool keysReachable();
+
   private:
     void takeFromBike();
+    bool followCameraOn();
     void placeCamera(float dt);
 };

@@ -395,6 +395,25 @@ TEST_F(Runner, StickHoldsAndReleasesANamedStick) {
     EXPECT_EQ(line("stick playerjoystick 1 0"), Status::Error) << "two sticks of that name";
 }
 
+TEST_F(Runner, MouseDragsTheMouseAsTheWindowWould) {
+    Input& input = Input::of(tw.world());
+    EXPECT_EQ(line("mouse down 100 200"), Status::Ok);
+    EXPECT_EQ(line("frames 1"), Status::Ok);
+    EXPECT_TRUE(input.getPointerButton(0));
+    EXPECT_EQ(input.pointerPosition(), Vec2(100, 200));
+    EXPECT_EQ(line("mouse move 160 180.5"), Status::Ok);
+    EXPECT_EQ(line("frames 1"), Status::Ok);
+    EXPECT_EQ(input.pointerDelta(), Vec2(60, -19.5f));
+    ASSERT_EQ(input.touchCount(), 1) << "the mouse is a touch while its button is held";
+    EXPECT_EQ(input.touch(0).deltaPosition, Vec2(60, -19.5f));
+    EXPECT_EQ(line("mouse up 160 180.5"), Status::Ok);
+    EXPECT_EQ(line("frames 1"), Status::Ok);
+    EXPECT_FALSE(input.getPointerButton(0));
+    for (const char* bad : {"mouse", "mouse down", "mouse down 1", "mouse press 1 2",
+                            "mouse down x 2", "mouse move 1 2 3"})
+        EXPECT_EQ(line(bad), Status::Error) << bad;
+}
+
 TEST_F(Runner, AGameThatEndsBeforeTheScriptIsAFailure) {
     frameLimit = 5;
     EXPECT_EQ(script("frames 10\nexpect scene == Test\n"), 1);

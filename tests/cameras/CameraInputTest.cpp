@@ -11,6 +11,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "support/TestWorld.h"
 
@@ -149,6 +153,41 @@ TEST_F(BikeKeys, FourCPressesWithThreeViewsReturnToFollow) {
         press(sb::Key::C);
         EXPECT_EQ(cam->Switch, expected);
     }
+}
+
+TEST_F(BikeKeys, KeysCountOnlyWhileTheViewButtonCouldBePressed) {
+    sb::SceneObject& canvas = tw.object("Canvas");
+    canvas.add<sb::Canvas>();
+    sb::SceneObject& viewObj = tw.object("View", &canvas);
+    viewObj.add<sb::UiRect>().place(Vec2(0), Vec2(20, 20), Vec2(80, 40), Vec2(0));
+    viewObj.add<sb::Image>();
+    cam->viewButton = &viewObj.add<sb::Button>();
+    sb::SceneObject& dialog = tw.object("PauseDialog", &canvas);  // drawn over the view button
+    dialog.add<sb::UiRect>().place(Vec2(0), Vec2(0), Vec2(2000, 2000), Vec2(0));
+    dialog.add<sb::Image>();
+    tw.frame();
+    struct Case {
+        const char* what;
+        bool dialogShown, buttonShown;
+        int switchAfter;
+    };
+    const Case cases[] = {
+        {"behind a dialog", true, true, 0},
+        {"in reach", false, true, 1},
+        {"hidden button", false, false, 1},
+        {"in reach again", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        dialog.setActive(c.dialogShown);
+        viewObj.setActive(c.buttonShown);
+        tw.frame();
+        press(sb::Key::C);
+        EXPECT_EQ(cam->Switch, c.switchAfter) << c.what;
+    }
+    tw->destroy(viewObj);
+    tw.frame();
+    press(sb::Key::C);
+    EXPECT_EQ(cam->Switch, 2) << "a view button that is gone counts as out of reach";
 }
 
 TEST_F(BikeKeys, FieldOfViewWidensWithSpeed) {

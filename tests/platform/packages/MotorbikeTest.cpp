@@ -74,6 +74,22 @@ TEST(Motorbike, ShiftBoostDrainsPowerAndPullsHarder) {
     EXPECT_NEAR(boosted.bike.shiftPower, boosted.bike.shiftRecharge, 1) << "and recharges";
 }
 
+TEST(Motorbike, ThePlayersPadsCountAsTheRidersThrottle) {
+    // Ridden with the on-screen pads (or W), not the riding controls: the boost still works.
+    Road r;
+    r.car.pressThrottle(true);
+    r.bike.shift = true;
+    r.tw.seconds(1);
+    EXPECT_GE(r.bike.currentGear, 1);
+    EXPECT_NEAR(r.bike.shiftPower, 100 - r.bike.shiftDrain, 3);
+    EXPECT_GT(r.bike.speed, 10);
+    r.car.setPlayerControl(false);  // no player control: the pads count for nothing
+    r.tw.seconds(1);
+    const float drained = r.bike.shiftPower;
+    r.tw.seconds(1);
+    EXPECT_GT(r.bike.shiftPower, drained) << "no throttle, no boost: it recharges";
+}
+
 TEST(Motorbike, BackThrottleReversesAndBrakeHolds) {
     Road r;
     r.bike.accelBack = 1;

@@ -63,6 +63,9 @@ class CarController : public Behaviour {
     void pressRight(bool down);
     void pressHandbrake(bool down);
 
+    // The throttle the player's own controls give this frame (0 without player control).
+    float playerThrottle() const { return playerThrottle_; }
+
     // Signed speed along the car's forward axis, km/h (negative in reverse).
     float speedKmh() const;
     int groundedWheels() const { return grounded_; }

@@ -80,7 +80,9 @@ void MotorbikeController::onFrame() {
     // Run dry, the boost stays off until the shift control is let go, rather than flickering
     // on every bit of recharge.
     if (!shift) shiftEmpty_ = false;
-    bool boosting = shift && !shiftEmpty_ && shiftPower > 0 && accelFwd > 0 && !crash;
+    // The rider's throttle: the riding controls' and the player's own pads and keys alike.
+    const float rider = std::max(accelFwd, car ? car->playerThrottle() : 0.0f);
+    bool boosting = shift && !shiftEmpty_ && shiftPower > 0 && rider > 0 && !crash;
     if (boosting) {
         shiftPower = std::max(0.0f, shiftPower - shiftDrain * dt);
         if (shiftPower <= 0) shiftEmpty_ = true;
@@ -89,7 +91,7 @@ void MotorbikeController::onFrame() {
     }
 
     // Gearbox and what it lets through to the wheels.
-    float throttle = math::clamp01(accelFwd);
+    float throttle = math::clamp01(rider);
     float back = math::clamp01(accelBack);
     float topSpeed = baseMaxSpeed_ > 0 ? baseMaxSpeed_ : gearTopSpeed(currentGear);
     float revs = 0;  // 0..1 over the engine's range
