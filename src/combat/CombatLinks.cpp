@@ -131,7 +131,7 @@ void addBlockBody(SceneObject& object, float mass) {
     object.add<BoxCollider>();
     auto& body = object.add<RigidBody>();
     body.setMass(mass);
-    // A building's blocks fly off together: they meet the world, not each other.
+    // A building's blocks fly off together and pile up where they land.
     body.setDebris(true);
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
 #include "combat/CombatRig.h"
 #include "combat/ExplosionBuilding.h"
+#include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -155,9 +158,9 @@ TEST(ExplosionBuilding, WithoutASecondMaterialTheBlocksKeepTheDefaultLook) {
     }
 }
 
-// The blocks are debris: made side by side, they do not start out pushing each other apart,
-// and no pile of them keeps the simulation busy. They fly, land on the ground and sleep.
-TEST(ExplosionBuilding, BlocksFlyApartWithoutTouchingEachOtherAndSleepOnTheGround) {
+// The blocks are made side by side, touching: they meet each other from their first step on,
+// fly, land on the ground or on each other and sleep.
+TEST(ExplosionBuilding, BlocksFlyApartTouchingEachOtherAndSleepOnTheGround) {
     BuildingRig rig;
     SceneObject& ground = rig.tw.object("ground");
     ground.transform().setPosition(Vec3(10, -0.5f, -3));
@@ -169,9 +172,7 @@ TEST(ExplosionBuilding, BlocksFlyApartWithoutTouchingEachOtherAndSleepOnTheGroun
         rig.tw.frame();
     auto blocks = rig.blocks();
     ASSERT_EQ(blocks.size(), 125u);
-    EXPECT_EQ(physics.touchingPairCount(), 0u) << "no block touches another";
-    for (SceneObject* b : blocks)
-        EXPECT_TRUE(b->component<RigidBody>()->isDebris());
+    EXPECT_GT(physics.touchingPairCount(), 125u) << "neighbouring blocks touch";
 
     rig.tw.seconds(10);
     int asleep = 0;
@@ -180,9 +181,96 @@ TEST(ExplosionBuilding, BlocksFlyApartWithoutTouchingEachOtherAndSleepOnTheGroun
         asleep += b->component<RigidBody>()->isSleeping();
         const Vec3 p = b->transform().position();
         EXPECT_GT(p.y, 0.05f) << "on the ground, not through it";
-        EXPECT_LT(p.y, 0.2f) << "lying on the ground";
+        EXPECT_LT(p.y, 1.0f) << "lying on the ground or on a low pile";
         spread = std::max(spread, glm::length(Vec3(p.x - 10, 0, p.z + 3)));
     }
-    EXPECT_EQ(asleep, 125);
+    EXPECT_GE(asleep, 113) << "nine in ten at rest";
     EXPECT_GT(spread, 1.5f) << "the cube burst apart";
+}
+
+namespace {
+
+// How deep two boxes sit inside each other: the smallest overlap along the axes that can
+// separate them (their face normals and the cross products of their edges); 0 when apart.
+float penetration(const SceneObject& a, const SceneObject& b) {
+    const glm::mat3 ra = glm::mat3_cast(a.transform().rotation());
+    const glm::mat3 rb = glm::mat3_cast(b.transform().rotation());
+    const Vec3 ha = a.transform().lossyScale() * 0.5f;
+    const Vec3 hb = b.transform().lossyScale() * 0.5f;
+    const Vec3 d = b.transform().position() - a.transform().position();
+    std::vector<Vec3> axes;
+    for (int i = 0; i < 3; ++i) {
+        axes.push_back(ra[i]);
+        axes.push_back(rb[i]);
+        for (int j = 0; j < 3; ++j) {
+            const Vec3 c = glm::cross(ra[i], rb[j]);
+            if (glm::length(c) > 1e-4f) axes.push_back(glm::normalize(c));
+        }
+    }
+    float depth = std::numeric_limits<float>::max();
+    for (const Vec3& axis : axes) {
+        float reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach +=
+                ha[i] * std::abs(glm::dot(ra[i], axis)) + hb[i] * std::abs(glm::dot(rb[i], axis));
+        depth = std::min(depth, reach - std::abs(glm::dot(d, axis)));
+        if (depth <= 0) return 0;
+    }
+    return depth;
+}
+
+}  // namespace
+
+TEST(ExplosionBuilding, PenetrationMeasuresBoxesInsideEachOther) {
+    test::TestWorld tw;
+    SceneObject& a = tw.object("a");
+    SceneObject& b = tw.object("b");
+    b.transform().setPosition(Vec3(0.9f, 0, 0));
+    EXPECT_NEAR(penetration(a, b), 0.1f, 1e-5f) << "side by side, 10 cm in";
+    b.transform().setPosition(Vec3(1.1f, 0, 0));
+    EXPECT_EQ(penetration(a, b), 0.0f) << "apart";
+    b.transform().setRotation(math::euler(0, 45, 0));
+    b.transform().setPosition(Vec3(1.1f, 0, 0));
+    EXPECT_NEAR(penetration(a, b), 0.5f + 0.7071f - 1.1f, 1e-4f) << "a corner turned in";
+}
+
+// The city's kiosk in pieces, blown apart on the ground: its blocks land on each other, none
+// sinks into another, and the heap comes to rest.
+TEST(ExplosionBuilding, AKiosksBlocksPileUpWithoutSinkingIntoEachOtherAndComeToRest) {
+    const auto before = Assets::contentRoot();
+    Assets::setContentRoot(test::contentDir());
+    test::TestWorld tw;
+    SceneObject& ground = tw.object("ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.transform().setLocalScale(Vec3(200, 1, 200));
+    ground.add<BoxCollider>();
+    std::string error;
+    auto rubble = Assets::load<Prefab>("prefabs/city/kiosk_rubble.json", error);
+    ASSERT_TRUE(rubble) << error;
+    ASSERT_TRUE(instantiate(tw.world(), rubble, Vec3(0, 1.5f, 0), math::identity()));
+    tw.frame();
+    const auto blocks = objectsNamed(tw.world(), "Cube");
+    ASSERT_EQ(blocks.size(), 125u);
+
+    tw.seconds(5);
+    float deepest = 0;
+    int sunk = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        for (size_t j = i + 1; j < blocks.size(); ++j) {
+            const float depth = penetration(*blocks[i], *blocks[j]);
+            deepest = std::max(deepest, depth);
+            sunk += depth > 0.02f;
+        }
+    }
+    EXPECT_EQ(sunk, 0) << "pairs of blocks more than 2 cm inside each other; deepest " << deepest
+                       << " m";
+
+    tw.seconds(5);
+    int asleep = 0;
+    for (SceneObject* b : blocks) {
+        asleep += b->component<RigidBody>()->isSleeping();
+        EXPECT_GT(b->transform().position().y, 0.2f) << "above the ground, not in it";
+    }
+    EXPECT_GE(asleep, 113) << "nine in ten asleep ten seconds after the blast";
+    Assets::setContentRoot(before);
 }

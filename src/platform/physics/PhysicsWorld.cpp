@@ -19,7 +19,8 @@ namespace {
 
 // Broadphase groups. Kinematic bodies and static colliders never meet each other (neither
 // can move the other), static triggers sense only bodies and riding triggers, and debris
-// meets what a dynamic body meets except other debris.
+// meets what a dynamic body meets, other debris included; it has a group of its own only so
+// that it can join the broadphase cheaply (below).
 enum Group : int {
     kDynamicGroup = 1,
     kStaticGroup = 2,
@@ -30,7 +31,7 @@ enum Group : int {
 };
 constexpr int kBodyGroups = kDynamicGroup | kDebrisGroup;
 constexpr int kDynamicMask = -1;
-constexpr int kDebrisMask = ~kDebrisGroup;
+constexpr int kDebrisMask = kDynamicMask;
 constexpr int kStaticMask = kBodyGroups | kRiderGroup;
 constexpr int kKinematicMask = kBodyGroups | kStaticTriggerGroup | kRiderGroup;
 constexpr int kStaticTriggerMask = kBodyGroups | kKinematicGroup | kRiderGroup;

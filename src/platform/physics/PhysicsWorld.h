@@ -48,8 +48,8 @@ uint32_t layerBit(int layer);
 //
 // Which pairs meet: a dynamic body meets everything; a kinematic body meets dynamic bodies
 // and triggers; static colliders meet bodies; a trigger riding on a body senses everything,
-// a static trigger senses bodies. A dynamic body marked as debris meets everything but other
-// debris.
+// a static trigger senses bodies. A dynamic body marked as debris meets what any dynamic body
+// meets, other debris included.
 class PhysicsWorld : public WorldSystem {
   public:
     // The world's physics, added on first use.

@@ -43,9 +43,9 @@ class RigidBody : public Component {
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool on);
     // Debris: one of many small pieces thrown about together, such as the blocks of a
-    // building blown apart. Debris meets everything except other debris, so a cloud of pieces
-    // costs the simulation no more than that many bodies flying alone; the pieces pass
-    // through each other.
+    // building blown apart. Debris collides like any dynamic body (the pieces meet, pile up
+    // and come to rest on each other); it only joins the simulation without searching for
+    // what it overlaps until its first step, and sweeps only steps longer than its size.
     bool isDebris() const { return isDebris_; }
     void setDebris(bool on);
 

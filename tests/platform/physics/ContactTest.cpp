@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, IgnoreTest,
                          ::testing::Values(PassCase{"Colliding", false}, PassCase{"Ignored", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Debris passes through debris only: against any other body it collides as usual.
+// Debris collides as any body does: with other debris, plain and kinematic bodies.
 struct DebrisCase {
     const char* name;
     bool bIsDebris;
@@ -125,12 +125,12 @@ TEST_P(DebrisTest, DebrisFlyingAtAnotherBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DebrisTest,
-                         ::testing::Values(DebrisCase{"Debris", true, false, false},
+                         ::testing::Values(DebrisCase{"Debris", true, false, true},
                                            DebrisCase{"PlainBody", false, false, true},
                                            DebrisCase{"KinematicBody", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ContactTest, DebrisTouchesSceneryAndTriggersAndBecomesPlainAgain) {
+TEST_F(ContactTest, DebrisTouchesSceneryTriggersAndOtherDebrisAndBecomesPlainAgain) {
     auto& groundProbe = ground().add<PhysicsProbe>();
     SceneObject& zone = box("zone", {0, 2, 0}, 1.0f, 0);
     zone.component<Collider>()->setTrigger(true);
@@ -139,18 +139,20 @@ TEST_F(ContactTest, DebrisTouchesSceneryAndTriggersAndBecomesPlainAgain) {
     SceneObject& b = box("b", {0, 6, 0}, 0.2f, 0.2f);
     for (SceneObject* o : {&a, &b})
         body(*o).setDebris(true);
+    auto& aProbe = a.add<PhysicsProbe>();
     tw.seconds(3);
     EXPECT_EQ(groundProbe.count("contact:a"), 1);
+    EXPECT_EQ(aProbe.count("contact:b"), 1);
     EXPECT_EQ(zoneProbe.events,
               (std::vector<std::string>{"enter:a", "exit:a", "enter:b", "exit:b"}));
     EXPECT_NEAR(a.transform().position().y, 0.1f, 0.02f) << "resting on the ground";
-    EXPECT_NEAR(b.transform().position().y, 0.1f, 0.02f) << "inside a: debris meets no debris";
+    EXPECT_NEAR(b.transform().position().y, 0.3f, 0.02f) << "resting on a";
 
-    // No longer debris: b is put back into the simulation and pushed out of a.
+    // No longer debris: b is put back into the simulation where it lies, still on a.
     body(b).setDebris(false);
     tw.seconds(2);
-    EXPECT_GT(glm::distance(a.transform().position(), b.transform().position()), 0.19f);
-    EXPECT_GT(b.transform().position().y, 0.05f);
+    EXPECT_NEAR(b.transform().position().y, 0.3f, 0.02f);
+    EXPECT_NEAR(a.transform().position().y, 0.1f, 0.02f);
 }
 
 // Debris made where it already touches things meets them from its first step on.
