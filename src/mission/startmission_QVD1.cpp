@@ -28,12 +28,28 @@ SB_REFLECT(startmission_QVD1, sb::Behaviour) {
 }
 
 void startmission_QVD1::onEnable() {
+    held_ = true;
     world().setTimeScale(0);
     log(fmt::format("time{}", world().timeScale()));
 }
 
 void startmission_QVD1::onStart() {
+    // The scene's other first runs come in the same frame, the dialog controller's among them,
+    // and it sets time going: the game is held again once they are all done, so not one frame
+    // of the level plays behind the briefing.
+    holdAfterFirstRun_ = true;
     startMissionstart();
+}
+
+void startmission_QVD1::onAfterFrame() {
+    if (!holdAfterFirstRun_) return;
+    holdAfterFirstRun_ = false;
+    if (held_) hold();
+}
+
+void startmission_QVD1::hold() {
+    held_ = true;
+    world().setTimeScale(0);
 }
 
 void startmission_QVD1::startMissionstart() {
@@ -47,9 +63,14 @@ Sequence startmission_QVD1::missionstart() {
     // A zero wait goes on at the next frame even while the game is held.
     co_await seconds(0);
     if (SceneObject* dialog = missionDialoge.get()) dialog->setActive(true);
+    // Nothing plays behind the briefing: whatever set time going since the enable, the level
+    // waits for the start button.
+    hold();
 }
 
 void startmission_QVD1::StartMission() {
+    held_ = false;
+    holdAfterFirstRun_ = false;
     if (AudioSource* source = component<AudioSource>(); source && btnsound)
         source->playOneShot(btnsound);
     if (SceneObject* dialog = missionDialoge.get()) dialog->setActive(false);

@@ -38,7 +38,13 @@ class startmission_QVD1 : public sb::Behaviour {
 
     void onEnable() override;
     void onStart() override;
+    void onAfterFrame() override;
 
   private:
     sb::Sequence missionstart();
+    void hold();
+
+    // The game is held behind the briefing: from this component's enable until StartMission.
+    bool held_ = false;
+    bool holdAfterFirstRun_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "cameras/SmoothFollow_QVD1.h"
 #include "menus/FlowFixture.h"
+#include "menus/loadingscreen1.h"
 #include "mission/GameDialogs_QVD1.h"
 #include "mission/Missions.h"
 #include "mission/Start_game.h"
@@ -15,6 +16,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -47,10 +50,12 @@ TEST_F(Briefing, HoldsTheGameAndKeepsTheTimerOffUntilTheStartButton) {
     EXPECT_EQ(tw->timeScale(), 0);
     EXPECT_TRUE(tw.logged("time0"));
 
-    // The dialog controller's own first run follows and sets time going again; the briefing
-    // is shown a frame later all the same.
-    tw.frames(2);
-    EXPECT_EQ(tw->timeScale(), 1);
+    // The dialog controller's own first run sets time going, but the game stays held: from
+    // the end of that first frame on and with the briefing shown a frame later.
+    tw.frame();
+    EXPECT_EQ(tw->timeScale(), 0);
+    tw.frame();
+    EXPECT_EQ(tw->timeScale(), 0);
     EXPECT_TRUE(dialog().activeSelf());
     EXPECT_EQ(hud(), "0000");
 
@@ -63,6 +68,60 @@ TEST_F(Briefing, HoldsTheGameAndKeepsTheTimerOffUntilTheStartButton) {
         EXPECT_EQ(object("timebg").component<sb::Text>()->text, "");
     }
     EXPECT_TRUE(dialog().activeSelf());
+}
+
+// A level behind its briefing, built in code in either load order of the dialog controller and
+// the mission start: nothing moves and no play time counts until the start button, while the
+// loading panel's real-time countdown still closes it.
+TEST(HeldBriefing, NothingPlaysBehindTheBriefingWhicheverStartsFirst) {
+    for (bool missionStartFirst : {false, true}) {
+        SCOPED_TRACE(missionStartFirst ? "mission start first" : "dialog controller first");
+        sb::test::TestWorld tw;
+        GlobalScripts::CurrLevelIndex = 5;
+        sb::SceneObject& briefing = tw.object("Briefing");
+        briefing.setActive(false);
+        startmission_QVD1* start = nullptr;
+        GameDialogs_QVD1* dialogs = nullptr;
+        auto addStart = [&] { start = &tw.add<startmission_QVD1>("MissionStart"); };
+        auto addCamera = [&] {
+            sb::SceneObject& cam = tw.object("Main Camera");
+            cam.setTag("MainCamera");
+            dialogs = &cam.add<GameDialogs_QVD1>();
+            cam.add<TimeController_QVD1>().setEnabled(false);
+        };
+        if (missionStartFirst) {
+            addStart();
+            addCamera();
+        } else {
+            addCamera();
+            addStart();
+        }
+        start->missionDialoge = &briefing;
+        sb::SceneObject& crate = tw.object("crate");
+        crate.transform().setPosition({0, 5, 0});
+        crate.add<sb::BoxCollider>();
+        crate.add<sb::RigidBody>();
+        sb::SceneObject& loading = tw.object("LoadingPanel");
+        loading.add<loadingscreen1>();
+        EXPECT_EQ(tw->timeScale(), 0);
+
+        for (int i = 0; i < 60 * 60; ++i) {
+            tw.frame();
+            ASSERT_EQ(tw->timeScale(), 0) << "frame " << i;
+        }
+        EXPECT_TRUE(briefing.activeSelf());
+        EXPECT_FLOAT_EQ(crate.transform().position().y, 5) << "nothing moves";
+        EXPECT_EQ(dialogs->mtime, 0) << "no play time before the start button";
+        EXPECT_FALSE(loading.activeSelf()) << "the loading panel's countdown runs in real time";
+
+        start->StartMission();
+        EXPECT_EQ(tw->timeScale(), 1);
+        tw.seconds(1);
+        EXPECT_EQ(tw->timeScale(), 1);
+        EXPECT_LT(crate.transform().position().y, 1) << "play: it falls";
+        EXPECT_NEAR(dialogs->mtime, 1, 0.05);
+        GlobalScripts::CurrLevelIndex = 0;
+    }
 }
 
 TEST_F(Briefing, ShowsTheLineOfTheLevel) {

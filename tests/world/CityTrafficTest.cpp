@@ -38,8 +38,9 @@ struct CityScene {
         RoboTransformControler_QVD1::carshitcount = 0;
         if (!SceneManager::of(tw.world()).loadScene(scene))
             throw std::runtime_error(SceneManager::of(tw.world()).lastError());
-        tw.frame();
-        // The briefing holds the game until its start button; traffic is what is tested here.
+        // The briefing holds the game until its start button; traffic is what is tested here,
+        // so time is set going once the briefing is up.
+        tw.frames(2);
         tw->setTimeScale(1);
         tw.frame();
         spawner = tw->findComponent<TrafficSpawner>();
