@@ -1,5 +1,6 @@
 #include "mission/LevelUnlock.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -31,7 +32,10 @@ void unlockWonLevel(int i) {
         const int world = i / kLevelsPerWorld + 1;
         const int k = i % kLevelsPerWorld + 1;  // place in the world, 1..5
         const std::string worldKey = PrefsKeys::tank(world);
-        const int open = sb::Prefs::GetInt(worldKey);
+        // A world whose level screen was never opened (the player came in by "next") has no
+        // key yet; it counts as the one open level that screen would have stored, so winning
+        // on into a new world opens its levels as it goes.
+        const int open = std::max(sb::Prefs::GetInt(worldKey), 1);
         if ((i >= 5 && i <= 8) || (i >= 15 && i <= 18))
             sb::log("inCurrLevelIndex" + std::to_string(i));
         if (k < kLevelsPerWorld) {

@@ -67,8 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The highest open level opens the next one.
         Case{3, 4, std::nullopt, 5, std::nullopt}, Case{10, 1, std::nullopt, 2, std::nullopt},
         Case{13, 4, std::nullopt, 5, std::nullopt},
-        // A level won before its world's key exists (reached by "next"): nothing opens.
-        Case{5, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        // A level won before its world's key exists or while it is 0 or less (reached by
+        // "next"): the key counts as 1, so the world's first level opens its second.
+        Case{5, std::nullopt, std::nullopt, 2, std::nullopt},
+        Case{5, 0, std::nullopt, 2, std::nullopt},
+        Case{10, std::nullopt, std::nullopt, 2, std::nullopt},
+        Case{15, -3, std::nullopt, 2, std::nullopt},
+        Case{0, std::nullopt, std::nullopt, 2, std::nullopt},
+        // ... and a later level of it, won without the first, opens nothing and writes nothing.
+        Case{6, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        Case{16, 0, std::nullopt, 0, std::nullopt},
         // A level that was not open: the key only moves when it equals the level's place.
         Case{7, 1, std::nullopt, 1, std::nullopt}, Case{7, 3, std::nullopt, 4, std::nullopt},
         // Last level of world 1: the world is marked complete and world 2 opens.
@@ -80,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{9, 5, 3, 6, 3}, Case{9, 5, 4, 6, 4}, Case{14, 5, 2, 6, 4}, Case{14, 5, 9, 6, 9},
         // The last world: no fifth world.
         Case{19, 4, 4, 6, 4}, Case{19, 5, 2, 6, 4}, Case{19, 3, 4, 3, 4}, Case{19, 5, 7, 6, 7}));
+
+// Playing on with "next" from world 1's last level into world 2, whose level screen was never
+// opened: each win opens the next level there.
+TEST_F(UnlockFixture, PlayingOnIntoANewWorldOpensItsLevels) {
+    Prefs::SetInt("Tank1", 5);
+    Prefs::SetInt("LevelOpen", 1);
+    unlockWonLevel(4);
+    EXPECT_FALSE(Prefs::HasKey("Tank2"));
+    unlockWonLevel(5);
+    EXPECT_EQ(Prefs::GetInt("Tank2"), 2);
+    unlockWonLevel(6);
+    EXPECT_EQ(Prefs::GetInt("Tank2"), 3);
+    EXPECT_EQ(Prefs::GetInt("Tank1"), 6);
+    EXPECT_EQ(Prefs::GetInt("LevelOpen"), 2);
+}
 
 TEST_F(UnlockFixture, IndexOutsideTheLevelsWritesNothing) {
     for (int level : {-1, 20, 99}) {
