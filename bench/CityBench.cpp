@@ -43,8 +43,10 @@ struct LoadedCity {
             error = sb::SceneManager::of(world).lastError();
             return;
         }
+        // The briefing holds the game: time set going once it is up, as after its start button.
         world.frame(kStep);
-        world.setTimeScale(1);  // the briefing holds the game; play as after its start button
+        world.frame(kStep);
+        world.setTimeScale(1);
         for (int i = 0; i < 100; ++i)
             world.frame(kStep);
         if (!world.findComponent<TrafficSpawner>()) error = "City has no traffic";

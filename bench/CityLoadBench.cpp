@@ -82,7 +82,11 @@ void BM_CityRender(benchmark::State& state) {
         return;
     }
     sb::Renderer& renderer = world.addSystem<sb::Renderer>(window->device());
-    // A second of play first, so traffic spreads and the first-use costs are paid.
+    // A second of play first, so traffic spreads and the first-use costs are paid; the
+    // briefing holds the game, so time is set going once it is up.
+    world.frame(1.0f / 60);
+    world.frame(1.0f / 60);
+    world.setTimeScale(1);
     for (int i = 0; i < 60; ++i)
         world.frame(1.0f / 60);
     renderer.onRender(world);

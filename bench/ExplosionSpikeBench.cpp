@@ -52,6 +52,11 @@ void BM_ExplosionSpike(benchmark::State& state) {
             state.SkipWithError("City does not load");
             return;
         }
+        // The briefing holds the game: time set going once it is up, as after its start
+        // button, then the scene's own start-up settles.
+        world.frame(kFrame);
+        world.frame(kFrame);
+        world.setTimeScale(1);
         for (int i = 0; i < kWarmup; ++i)
             world.frame(kFrame);
         std::vector<double> plain;
