@@ -237,4 +237,23 @@ TEST_F(BikeKeys, AWallOnAMaskedLayerPullsTheCameraIn) {
     EXPECT_FLOAT_EQ(cam->AdjustLineOfSight({0, 1, 0}, {0, 0, 1}), 5);  // nothing that way
 }
 
+TEST_F(BikeKeys, AFixedViewBehindAWallIsBroughtInFrontOfIt) {
+    sb::SceneObject& view = *cam->cameraSwitchView[0];
+    view.transform().setPosition({0, 1, -6});  // 6 behind the pivot (0, 1, 0)
+    auto& wall = tw.object("wall");
+    wall.setLayer(3);
+    wall.transform().setPosition({0, 1, -3});
+    wall.transform().setLocalScale({10, 10, 0.2f});
+    wall.add<sb::BoxCollider>();
+    press(sb::Key::C);
+    tw.frame();
+    EXPECT_EQ(camObj.transform().position(), Vec3(0, 1, -6)) << "not a wall of the mask";
+    cam->lineOfSightMask = 1u << 3;
+    tw.frame();
+    const Vec3 at = camObj.transform().position();
+    EXPECT_GT(at.z, -2.9f) << "on the bike's side of the wall";
+    EXPECT_LT(at.z, -2.5f);
+    EXPECT_NEAR(at.x, 0, 1e-4);
+}
+
 }  // namespace
