@@ -13,50 +13,18 @@
 #include "platform/store/Prefs.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "support/TestWorld.h"
+#include "world/LevelRig.h"
 #include "world/RobotLook.h"
 
 using namespace sb;
 
 namespace {
 
-struct LevelRig {
-    std::string before = Assets::contentRoot();
-    test::TestWorld tw;
-    SceneObject* rig = nullptr;
-
-    explicit LevelRig(int myPlayers) {
-        Assets::setContentRoot(test::contentDir());
-        Prefs::install(nullptr);
-        Prefs::SetInt("MyPlayers", myPlayers);
-        std::string err;
-        auto prefab = Assets::load<Prefab>("prefabs/gameplay/LevelRig.json", err);
-        EXPECT_TRUE(prefab) << err;
-        if (prefab) rig = instantiate(tw.world(), prefab, {0, 0, 0}, math::identity());
-        tw.frame();
-    }
-    ~LevelRig() {
-        Prefs::install(nullptr);
-        Assets::setContentRoot(before);
-        RoboTransformControler_QVD1::carshitcount = 0;
-        RoboTransformControler_QVD1::flymode = false;
-    }
-    // By path below the rig, through inactive objects too (the forms wait inactive).
-    SceneObject* at(const std::string& path) {
-        Transform* t = rig ? &rig->transform() : nullptr;
-        size_t from = 0;
-        while (t && from <= path.size()) {
-            const size_t slash = std::min(path.find('/', from), path.size());
-            t = t->find(std::string_view(path).substr(from, slash - from));
-            from = slash + 1;
-        }
-        return t ? &t->object() : nullptr;
-    }
-    Vec4 colorOf(const std::string& path) {
-        SceneObject* o = at(path);
-        auto* mesh = o ? o->component<MeshRenderer>() : nullptr;
-        return mesh ? mesh->color() : Vec4(-1);
-    }
-};
+Vec4 colorOf(LevelRig& level, const std::string& path) {
+    SceneObject* o = level.at(path);
+    auto* mesh = o ? o->component<MeshRenderer>() : nullptr;
+    return mesh ? mesh->color() : Vec4(-1);
+}
 
 }  // namespace
 
@@ -73,9 +41,9 @@ TEST(LevelRigLook, EveryFormAndTheTransformationModelWearTheChosenRobotsColours)
         for (const char* part :
              {"robot/model/body/torso", "car/body/chassis", "bike/body/frame",
               "helicopter/body/cabin", "plane/body/fuselage", "Animrobot/body/torso"})
-            EXPECT_EQ(level.colorOf(part), body) << "robot " << robot << ": " << part;
+            EXPECT_EQ(colorOf(level, part), body) << "robot " << robot << ": " << part;
         for (const char* part : {"robot/model/body/chestplate", "car/body/roof", "plane/body/wing"})
-            EXPECT_EQ(level.colorOf(part), trim) << "robot " << robot << ": " << part;
+            EXPECT_EQ(colorOf(level, part), trim) << "robot " << robot << ": " << part;
         for (int i = 0; i < 3; ++i) {
             SceneObject* extra = level.at("robot/model/body/extras" + std::to_string(i));
             ASSERT_TRUE(extra);

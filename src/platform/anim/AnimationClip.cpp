@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +93,111 @@ void applyField(SceneObject& part, const AnimationTrack& track, const Vec4& v) {
     f->assign(c, next);
 }
 
+// The field's value as a track of it would write it: the chosen channel in x, or every
+// channel; nothing when the part has no such field or it is not numeric.
+std::optional<Vec4> readField(SceneObject& part, const AnimationTrack& track) {
+    Component* c = componentOfType(part, track.component);
+    if (!c) return std::nullopt;
+    const FieldInfo* f = c->type()->field(track.field);
+    if (!f || f->isStatic || !f->assign) return std::nullopt;
+    Value cur = f->get(c);
+    Vec4 out(0);
+    auto channels = [&](const auto& vec, int n) {
+        if (track.channel >= 0) {
+            if (track.channel < n) out.x = vec[track.channel];
+        } else {
+            for (int i = 0; i < n; ++i)
+                out[i] = vec[i];
+        }
+    };
+    if (auto* p = cur.as<Vec4>()) {
+        channels(*p, 4);
+    } else if (auto* p3 = cur.as<Vec3>()) {
+        channels(*p3, 3);
+    } else if (auto* p2 = cur.as<Vec2>()) {
+        channels(*p2, 2);
+    } else if (auto* d = cur.as<double>()) {
+        out.x = static_cast<float>(*d);
+    } else if (auto* i = cur.as<int64_t>()) {
+        out.x = static_cast<float>(*i);
+    } else if (auto* b = cur.as<bool>()) {
+        out.x = *b ? 1.0f : 0.0f;
+    } else {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool sameTarget(const AnimationTrack& a, const AnimationTrack& b) {
+    return a.path == b.path && a.property == b.property && a.component == b.component &&
+           a.field == b.field && a.channel == b.channel;
+}
+
 }  // namespace
+
+void AnimatedPose::record(SceneObject& root, const AnimationClip& clip) {
+    for (const AnimationTrack& track : clip.tracks) {
+        if (std::any_of(entries_.begin(), entries_.end(),
+                        [&](const Entry& e) { return sameTarget(e.track, track); }))
+            continue;
+        SceneObject* part = partAt(root, track.path);
+        if (!part) continue;
+        Entry e;
+        e.track.path = track.path;
+        e.track.property = track.property;
+        e.track.component = track.component;
+        e.track.field = track.field;
+        e.track.channel = track.channel;
+        const Transform& tr = part->transform();
+        switch (track.property) {
+            case TrackProperty::Position:
+                e.value = Vec4(tr.localPosition(), 0);
+                break;
+            case TrackProperty::Rotation:
+                e.rotation = tr.localRotation();
+                break;
+            case TrackProperty::Scale:
+                e.value = Vec4(tr.localScale(), 0);
+                break;
+            case TrackProperty::Active:
+                e.value.x = part->activeSelf() ? 1.0f : 0.0f;
+                break;
+            case TrackProperty::Field: {
+                auto v = readField(*part, track);
+                if (!v) continue;
+                e.value = *v;
+                break;
+            }
+        }
+        entries_.push_back(std::move(e));
+    }
+}
+
+void AnimatedPose::restore(SceneObject& root) const {
+    for (const Entry& e : entries_) {
+        SceneObject* part = partAt(root, e.track.path);
+        if (!part) continue;
+        Transform& tr = part->transform();
+        switch (e.track.property) {
+            case TrackProperty::Position:
+                tr.setLocalPosition(Vec3(e.value));
+                break;
+            case TrackProperty::Rotation:
+                tr.setLocalRotation(e.rotation);
+                break;
+            case TrackProperty::Scale:
+                tr.setLocalScale(Vec3(e.value));
+                break;
+            case TrackProperty::Active:
+                if (part != &root && part->activeSelf() != (e.value.x > 0.5f))
+                    part->setActive(e.value.x > 0.5f);
+                break;
+            case TrackProperty::Field:
+                applyField(*part, e.track, e.value);
+                break;
+        }
+    }
+}
 
 void AnimationClip::apply(SceneObject& root, float time) const {
     float t = localTime(time);

@@ -65,4 +65,24 @@ class AnimationClip {
     float localTime(float elapsed) const;
 };
 
+// What clips animate on the parts below an object, as it stood before they played: putting
+// it back undoes every pose they have applied since, so the object looks as it was authored.
+class AnimatedPose {
+  public:
+    // Records the properties the clip's tracks write that are not recorded yet, as they are
+    // now. A track whose part or field is missing is skipped.
+    void record(SceneObject& root, const AnimationClip& clip);
+    // Puts every recorded property back; parts gone since are skipped.
+    void restore(SceneObject& root) const;
+    bool empty() const { return entries_.empty(); }
+
+  private:
+    struct Entry {
+        AnimationTrack track;  // where and what (its keys are not kept)
+        Vec4 value{0};         // position, scale, the active flag (x) or the field's channels
+        Quat rotation{1, 0, 0, 0};
+    };
+    std::vector<Entry> entries_;
+};
+
 }  // namespace sb

@@ -34,9 +34,37 @@ void Animator::setController(std::shared_ptr<AnimatorController> c) {
     values_.clear();
     state_ = -1;
     stateTime_ = clipTime_ = 0;
+    poseRecorded_ = false;  // the new controller's clips may animate more
     if (!controller_) return;
     for (const auto& p : controller_->parameters)
         values_.push_back(p.defaultValue);
+}
+
+void Animator::recordPose() {
+    if (poseRecorded_ || !controller_) return;
+    poseRecorded_ = true;
+    for (const auto& s : controller_->states) {
+        if (s.clip) pose_.record(object(), *s.clip);
+    }
+}
+
+void Animator::restart() {
+    pose_.restore(object());
+    state_ = -1;
+    stateTime_ = clipTime_ = 0;
+    if (!controller_) return;
+    for (size_t i = 0; i < values_.size() && i < controller_->parameters.size(); ++i)
+        values_[i] = controller_->parameters[i].defaultValue;
+}
+
+void Animator::onEnable() {
+    if (!hidden_) return;
+    hidden_ = false;
+    restart();
+}
+
+void Animator::onDisable() {
+    hidden_ = true;
 }
 
 void Animator::ensureController() {
@@ -184,6 +212,7 @@ void Animator::onAfterFrame() {
 void Animator::advance(float dt) {
     ensureController();
     if (!controller_ || controller_->states.empty()) return;
+    recordPose();
     if (state_ < 0) enter(controller_->defaultState);
 
     const AnimatorState& cur = controller_->states[state_];

@@ -15,6 +15,10 @@ namespace sb {
 // the current state's clip applied to the object's parts. A trigger stays set until a
 // transition that tests it fires, which consumes it. Setting a parameter the controller does
 // not have, or one of another type, is ignored with a log line.
+//
+// Shown again after being hidden (its object deactivated, or the animator switched off), it
+// starts over as a freshly shown object would: the default state, every parameter at its
+// default, and the parts its clips animate back in the pose they had before any clip played.
 class Animator : public Behaviour {
   public:
     Asset<AnimatorController> controller;
@@ -41,6 +45,8 @@ class Animator : public Behaviour {
     // clip).
     float normalizedTime() const;
 
+    void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onAfterFrame() override;
 
@@ -53,6 +59,10 @@ class Animator : public Behaviour {
     bool conditionsHold(const AnimatorTransition& t) const;
     void enter(int state);
     void ensureController();
+    // Records the authored pose of what the controller's clips animate, before the first one
+    // plays.
+    void recordPose();
+    void restart();
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<float> values_;
@@ -60,6 +70,9 @@ class Animator : public Behaviour {
     int state_ = -1;
     float stateTime_ = 0;  // seconds in the state
     float clipTime_ = 0;   // seconds of clip played (speed applied)
+    AnimatedPose pose_;
+    bool poseRecorded_ = false;  // for the current controller
+    bool hidden_ = false;        // disabled since it last ran; starts over when shown again
 };
 
 }  // namespace sb

@@ -214,6 +214,62 @@ TEST(Animator, FadeDrivesAComponentFieldChannel) {
     EXPECT_EQ(probe.color.w, 1);
 }
 
+// Shown again after being hidden, a machine starts over as a freshly shown one: default
+// state, parameters at their defaults, triggers cleared, and the animated parts back in the
+// pose they were authored in. Hiding the object, an ancestor or the animator itself all count.
+TEST(Animator, ShownAgainItStartsOverInTheDefaultStateAndPose) {
+    struct Rig {
+        test::TestWorld tw;
+        SceneObject& holder = tw.object("holder");
+        SceneObject& root = tw.object("robot", &holder);
+        SceneObject& leg = tw.object("legL", &root);
+        SceneObject& arm = tw.object("arm", &root);
+        Animator& anim = root.add<Animator>();
+    };
+    struct Case {
+        const char* name;
+        void (*show)(Rig&, bool);
+    };
+    const Case cases[] = {
+        {"its object", [](Rig& r, bool on) { r.root.setActive(on); }},
+        {"an ancestor", [](Rig& r, bool on) { r.holder.setActive(on); }},
+        {"the animator", [](Rig& r, bool on) { r.anim.setEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.leg.transform().setLocalRotation(math::euler({0, 25, 0}));
+        r.arm.transform().setLocalPosition({0.4f, 0, 0});
+        r.anim.setController(controllerFrom(kRobot));
+        r.anim.setInt("mode", 7);
+        r.anim.setTrigger("fireplay");
+        r.tw.frame();
+        ASSERT_EQ(r.anim.currentState(), "fire") << c.name;
+        r.anim.setBool("flymode", true);
+        r.tw.frames(2);
+        ASSERT_EQ(r.anim.currentState(), "fly") << c.name;
+        ASSERT_NEAR(math::eulerAngles(r.leg.transform().localRotation()).x, 80, 0.1f);
+        r.anim.setTrigger("fireplay");  // pending when it is hidden
+
+        c.show(r, false);
+        r.tw.frames(2);
+        c.show(r, true);
+        EXPECT_EQ(r.anim.getInt("mode"), 2) << c.name;
+        EXPECT_FALSE(r.anim.getBool("flymode")) << c.name;
+        EXPECT_FALSE(r.anim.getBool("fireplay")) << c.name << ": the pending trigger is dropped";
+        const Vec3 leg = math::eulerAngles(r.leg.transform().localRotation());
+        EXPECT_NEAR(leg.x, 0, 0.01f) << c.name << ": the leg is back in its authored pose";
+        EXPECT_NEAR(leg.y, 25, 0.01f) << c.name;
+        EXPECT_LT(glm::length(r.arm.transform().localPosition() - Vec3(0.4f, 0, 0)), 1e-4f)
+            << c.name;
+        r.tw.frame();
+        EXPECT_EQ(r.anim.currentState(), "idle") << c.name;
+        // What is set once it is shown again counts, as on a fresh one.
+        r.anim.setBool("flymode", true);
+        r.tw.frame();
+        EXPECT_EQ(r.anim.currentState(), "fly") << c.name;
+    }
+}
+
 TEST(AnimatorController, RejectsBadContentWithThePath) {
     struct Case {
         const char* json;
