@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
+#include "platform/packages/vehicles/CarController.h"
 #include "player/RoboTransformControler_QVD1.h"
 
 using namespace sb;
@@ -18,6 +19,13 @@ void FormStick::onFrame() {
     // inactive; the stick is hidden then, and takes the form once it shows.
     SceneObject* form = player->getcurrent_objplayer();
     if (!form) return;
+    // A form that drives on its own controls (the car form, the motorbike) is moved by them
+    // alone once it has landed: a climb end that comes after an early landing still shows the
+    // stick, but the stick must not lift or turn the car standing on its wheels.
+    if (!RoboTransformControler_QVD1::flymode && form->component<CarController>()) {
+        stick->target.reset();
+        return;
+    }
     stick->target.reset(form);
     if (turnSpeed != 0 && stick->held()) {
         const float turn = stick->axes().x * turnSpeed * world().time().deltaTime;
