@@ -109,18 +109,41 @@ bool UiSystem::click(Button& button) {
     return true;
 }
 
+namespace {
+
+// The centre of a node's rectangle, in the layout's pixels.
+Vec2 centreOf(const UiNode& n) {
+    return n.toScreen.apply((n.rectMin + n.rectMax) * 0.5f);
+}
+
+// Whether a press at `at` (layout pixels) lands on the object, a child of it, or on nothing.
+bool landsOn(const UiLayout& l, const SceneObject& object, Vec2 at) {
+    const UiHit hit = l.hitTest(at);
+    if (hit.node < 0) return true;
+    for (const Transform* t = &l.nodes()[hit.node].object->transform(); t; t = t->parent()) {
+        if (&t->object() == &object) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool UiSystem::reachable(World& world, const Button& button) {
     if (!button.isClickable()) return false;
-    auto corners = screenCorners(world, button.object());
-    if (!corners) return false;
-    Vec2 centre{0};
-    for (const Vec2& c : *corners)
-        centre += c * 0.25f;
-    // Presses arrive in input units; the layout may be built for another pixel size.
-    const Vec2 layout = layoutSize(world);
-    const Vec2 screen = Input::of(world).screenSize();
-    if (layout.x > 0 && layout.y > 0) centre *= screen / layout;
-    return hitTest(world, centre).button == &button;
+    const UiLayout& l = layout(world);
+    const UiNode* n = l.find(button.object());
+    return n && l.hitTest(centreOf(*n)).button == &button;
+}
+
+bool UiSystem::reaches(World& world, const SceneObject& object, Vec2 windowPos) {
+    const UiLayout& l = layout(world);
+    return l.find(object) && landsOn(l, object, toLayout(world, windowPos));
+}
+
+bool UiSystem::uncovered(World& world, const SceneObject& object) {
+    const UiLayout& l = layout(world);
+    const UiNode* n = l.find(object);
+    return n && landsOn(l, object, centreOf(*n));
 }
 
 bool UiSystem::press(Button& button) {

@@ -49,6 +49,12 @@ class UiSystem : public WorldSystem {
     // Whether a finger could press the button now: shown, switched on, interactable and on top
     // at its own centre (not covered by a dialog).
     bool reachable(World& world, const Button& button);
+    // Whether a finger at the window position would land on the object: it is shown, and the
+    // top-most thing there that takes presses is the object, one of its children, or nothing.
+    bool reaches(World& world, const SceneObject& object, Vec2 windowPos);
+    // Whether a finger could put itself on the object now: shown, and not covered at its own
+    // centre (by a dialog, say). For controls that are not buttons, such as a stick.
+    bool uncovered(World& world, const SceneObject& object);
     // The object's rectangle on screen (bottom-left, bottom-right, top-right, top-left in
     // window pixels); nothing if it is not shown on a canvas.
     std::optional<std::array<Vec2, 4>> screenCorners(World& world, const SceneObject& object);

@@ -8,6 +8,10 @@
 #include "platform/packages/vehicles/CarController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -105,6 +109,47 @@ TEST(CarController, NothingDrivesItWhilePlayerControlIsOff) {
     t.car.throttleInput = 0;
     t.tw.seconds(2);
     EXPECT_GT(t.kmh(), 15);
+}
+
+// The keys and the pad stand for the on-screen pedals: they drive only while a finger could
+// press one (shown, not under a dialog); the pedals themselves drive either way.
+TEST(CarController, KeysDriveOnlyWhileItsOnScreenPedalsCanBePressed) {
+    Track t;
+    Input& in = Input::of(t.tw.world());
+    in.setScreenSize(800, 480);
+    SceneObject& canvas = t.tw.object("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& pedals = t.tw.object("pedals", &canvas);
+    pedals.add<UiRect>().place({1, 0}, {-60, 60}, {72, 72});
+    pedals.add<Image>();
+    pedals.add<Button>();
+    SceneObject& dialog = t.tw.object("dialog", &canvas);
+    dialog.add<UiRect>().place({0.5f, 0.5f}, {0, 0}, {800, 480});
+    dialog.add<Image>();
+    t.car.onScreenControls = &pedals;
+
+    auto drive = [&](float seconds) {
+        const Vec3 from = t.pos();
+        t.tw.seconds(seconds);
+        return glm::length(t.pos() - from);
+    };
+    in.injectKeyDown(Key::W);
+    in.injectGamepadConnected(0);
+    in.injectGamepadAxis(0, GamepadAxis::RightTrigger, 1);
+    EXPECT_LT(drive(1.5), 0.2f) << "under the dialog";
+    pedals.setActive(false);
+    dialog.setActive(false);
+    EXPECT_LT(drive(1.5), 0.2f) << "with the pedals hidden";
+    pedals.setActive(true);
+    EXPECT_GT(drive(1.5), 2) << "the pedals shown and free";
+    in.injectKeyUp(Key::W);
+    in.injectGamepadAxis(0, GamepadAxis::RightTrigger, 0);
+    t.car.pressHandbrake(true);
+    t.tw.seconds(3);
+    t.car.pressHandbrake(false);
+    dialog.setActive(true);
+    t.car.pressThrottle(true);
+    EXPECT_GT(drive(1.5), 2) << "a pedal pressed from code drives under the dialog too";
 }
 
 TEST(CarController, DisabledControllerLeavesTheBodyAlone) {

@@ -6,6 +6,9 @@
 #include "platform/input/Input.h"
 #include "platform/packages/joystick/JoystickEvents.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -177,40 +180,94 @@ TEST(Joystick, AxisWithoutActionOrTargetMovesNothing) {
 namespace sb {
 namespace {
 
-TEST(Joystick, PlayerStickFollowsKeysAndGamepad) {
+// The player's stick on the HUD: the keys and the pad push it as a finger would, and only
+// while a finger could reach it.
+struct HudSticks {
     test::TestWorld tw;
     Input& in = Input::of(tw.world());
-    auto& player = tw.add<VirtualJoystick>("player");
-    player.joystickName = "playerjoystick";
-    player.playerStick = true;
-    auto& other = tw.add<VirtualJoystick>("other");
-    other.joystickName = "player2joystick";
+    SceneObject& canvas = tw.object("Canvas");
+    SceneObject& playerObj = tw.object("player", &canvas);
+    SceneObject& otherObj = tw.object("other", &canvas);
+    VirtualJoystick& player = playerObj.add<VirtualJoystick>();
+    VirtualJoystick& other = otherObj.add<VirtualJoystick>();
+    SceneObject& dialog = tw.object("dialog", &canvas);  // drawn last: over both sticks
     Listener l;
-    l.subscribe(tw.world());
 
+    HudSticks() {
+        in.setScreenSize(800, 480);
+        canvas.add<Canvas>();
+        playerObj.add<UiRect>().place({0, 0}, {120, 120}, {160, 160});  // centre at (120, 360)
+        otherObj.add<UiRect>().place({1, 0}, {-120, 120}, {160, 160});
+        player.joystickName = "playerjoystick";
+        player.playerStick = true;
+        other.joystickName = "player2joystick";
+        dialog.add<UiRect>().place({0.5f, 0.5f}, {0, 0}, {800, 480});
+        dialog.add<Image>();
+        dialog.setActive(false);
+        l.subscribe(tw.world());
+    }
+};
+
+TEST(Joystick, PlayerStickFollowsKeysAndGamepad) {
+    HudSticks hud;
+    Input& in = hud.in;
+    Listener& l = hud.l;
     in.injectKeyDown(Key::W);
     in.injectKeyDown(Key::Left);
-    tw.frame();
+    hud.tw.frame();
     ASSERT_EQ(l.moves.size(), 1u) << "only the player's stick follows the keys";
     EXPECT_EQ(l.moves[0].name, "playerjoystick");
     EXPECT_NEAR(l.moves[0].x, -0.7071f, 1e-3f);
     EXPECT_NEAR(l.moves[0].y, 0.7071f, 1e-3f);
     in.injectKeyUp(Key::W);
     in.injectKeyUp(Key::Left);
-    tw.frame();
+    hud.tw.frame();
     EXPECT_EQ(l.ends.size(), 1u);
 
     in.injectGamepadConnected(0);
     in.injectGamepadAxis(0, GamepadAxis::LeftX, 0.1f);  // inside the pad's dead zone
-    tw.frame();
+    hud.tw.frame();
     EXPECT_EQ(l.moves.size(), 1u);
     in.injectGamepadAxis(0, GamepadAxis::LeftX, 0.6f);
-    tw.frame();
+    hud.tw.frame();
     ASSERT_EQ(l.moves.size(), 2u);
     EXPECT_NEAR(l.moves[1].x, 0.6f, 1e-5f);
     in.injectGamepadAxis(0, GamepadAxis::LeftX, 0);
-    tw.frame();
+    hud.tw.frame();
     EXPECT_EQ(l.ends.size(), 2u);
+}
+
+// Covered by a dialog, the stick is out of a finger's reach: the keys, the pad and a
+// finger on the dialog over it leave it alone; pushed when the dialog comes up, it lets go.
+TEST(Joystick, NothingPushesTheStickWhereNoFingerCouldReachIt) {
+    HudSticks hud;
+    Input& in = hud.in;
+    in.injectKeyDown(Key::W);
+    hud.tw.frame();
+    ASSERT_TRUE(hud.player.held());
+    hud.dialog.setActive(true);
+    hud.tw.frame();
+    EXPECT_FALSE(hud.player.held()) << "the dialog came up over the pushed stick";
+    EXPECT_EQ(hud.l.ends.size(), 1u);
+    in.injectGamepadConnected(0);
+    in.injectGamepadAxis(0, GamepadAxis::LeftY, 1);
+    in.injectTouchDown(1, {120, 360});
+    hud.tw.frame();
+    in.injectTouchMove(1, {160, 320});
+    hud.tw.frames(3);
+    EXPECT_FALSE(hud.player.held());
+    EXPECT_EQ(hud.l.moves.size(), 1u) << "no move under the dialog";
+    in.injectTouchUp(1, {160, 320});
+    in.injectGamepadAxis(0, GamepadAxis::LeftY, 0);
+    hud.tw.frame();
+
+    // The dialog gone, the key still down pushes the stick again.
+    hud.dialog.setActive(false);
+    hud.tw.frame();
+    EXPECT_TRUE(hud.player.held());
+    in.injectKeyUp(Key::W);
+    hud.tw.frame();
+    EXPECT_FALSE(hud.player.held());
 }
 
 }  // namespace

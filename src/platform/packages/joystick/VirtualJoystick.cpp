@@ -106,6 +106,8 @@ std::optional<Vec2> VirtualJoystick::stickPoint(Vec2 windowPos) const {
 }
 
 bool VirtualJoystick::grabs(Vec2 windowPos) const {
+    // A finger on a dialog or a button drawn over the stick presses that, not the stick.
+    if (!UiSystem::of(world()).reaches(world(), object(), windowPos)) return false;
     auto p = stickPoint(windowPos);
     if (!p) return false;
     if (glm::length(*p) <= 1.0f) return true;
@@ -157,6 +159,10 @@ void VirtualJoystick::readInput() {
         fromKeys.y = (key(Key::W, Key::Up) ? 1.0f : 0.0f) - (key(Key::S, Key::Down) ? 1.0f : 0.0f);
         Vec2 pad(in.gamepadAxis(GamepadAxis::LeftX), in.gamepadAxis(GamepadAxis::LeftY));
         if (glm::length(pad) > kGamepadDeadZone) fromKeys += pad;
+        // Keys and the pad stand for a finger on the stick, so they count only where a finger
+        // could take it: not behind a dialog that covers it.
+        if (fromKeys != Vec2(0) && !UiSystem::of(world()).uncovered(world(), object()))
+            fromKeys = Vec2(0);
         keysHeld = fromKeys != Vec2(0);
     }
 

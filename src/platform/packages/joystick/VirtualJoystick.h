@@ -23,7 +23,8 @@ enum class JoystickAxis : int { X = 0, Y = 1, Z = 2 };
 // pixels from the pivot. While off centre it raises
 // move events (every frame) with its name and axis values; on release it raises one move-end.
 // Each axis can translate `target`: axis value × speed × frame time along the chosen axis.
-// The stick marked `playerStick` also follows WASD/arrow keys and a gamepad's left stick.
+// The stick marked `playerStick` also follows WASD/arrow keys and a gamepad's left stick, as a
+// finger would: only while the stick is shown and not covered (by a dialog, say).
 class VirtualJoystick : public Behaviour {
   public:
     std::string joystickName = "playerjoystick";

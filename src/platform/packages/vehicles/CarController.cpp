@@ -9,6 +9,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sb {
 
@@ -66,26 +68,42 @@ void CarController::onDisable() {
     grounded_ = 0;
 }
 
+bool CarController::controlsReachable() const {
+    SceneObject* controls = onScreenControls.get();
+    if (!controls) return true;
+    UiSystem& ui = UiSystem::of(world());
+    for (Button* b : controls->componentsBelow<Button>()) {
+        if (ui.reachable(world(), *b)) return true;
+    }
+    return false;
+}
+
 void CarController::readPlayerInput() {
     playerThrottle_ = playerBrake_ = playerSteer_ = 0;
     playerHandbrake_ = false;
     if (!playerControl) return;
     Input& in = Input::of(world());
     auto key = [&](Key a, Key b) { return in.getKey(a) || in.getKey(b); };
-    float throttle = (padThrottle_ || key(Key::W, Key::Up)) ? 1.0f : 0.0f;
-    float brake = (padBrake_ || key(Key::S, Key::Down)) ? 1.0f : 0.0f;
-    float steer = ((padRight_ || key(Key::D, Key::Right)) ? 1.0f : 0.0f) -
-                  ((padLeft_ || key(Key::A, Key::Left)) ? 1.0f : 0.0f);
-    throttle = std::max(throttle, in.gamepadAxis(GamepadAxis::RightTrigger));
-    brake = std::max(brake, in.gamepadAxis(GamepadAxis::LeftTrigger));
+    float keyThrottle = key(Key::W, Key::Up) ? 1.0f : 0.0f;
+    float keyBrake = key(Key::S, Key::Down) ? 1.0f : 0.0f;
+    float keySteer =
+        (key(Key::D, Key::Right) ? 1.0f : 0.0f) - (key(Key::A, Key::Left) ? 1.0f : 0.0f);
+    keyThrottle = std::max(keyThrottle, in.gamepadAxis(GamepadAxis::RightTrigger));
+    keyBrake = std::max(keyBrake, in.gamepadAxis(GamepadAxis::LeftTrigger));
     float padSteer = in.gamepadAxis(GamepadAxis::LeftX);
-    if (std::fabs(padSteer) > 0.15f) steer += padSteer;
-    playerThrottle_ = math::clamp01(throttle);
-    playerBrake_ = math::clamp01(brake);
-    playerSteer_ = math::clamp(steer, -1.0f, 1.0f);
+    if (std::fabs(padSteer) > 0.15f) keySteer += padSteer;
     // Shift, not Space: Space fires on desktop, and one key must not brake and fire at once.
-    playerHandbrake_ =
-        padHandbrake_ || key(Key::LeftShift, Key::RightShift) || in.gamepadButton(GamepadButton::A);
+    bool keyHandbrake = key(Key::LeftShift, Key::RightShift) || in.gamepadButton(GamepadButton::A);
+    const bool fromDevices = keyThrottle > 0 || keyBrake > 0 || keySteer != 0 || keyHandbrake;
+    if (fromDevices && !controlsReachable()) {
+        keyThrottle = keyBrake = keySteer = 0;
+        keyHandbrake = false;
+    }
+    playerThrottle_ = math::clamp01(std::max(padThrottle_ ? 1.0f : 0.0f, keyThrottle));
+    playerBrake_ = math::clamp01(std::max(padBrake_ ? 1.0f : 0.0f, keyBrake));
+    playerSteer_ =
+        math::clamp(keySteer + (padRight_ ? 1.0f : 0.0f) - (padLeft_ ? 1.0f : 0.0f), -1.0f, 1.0f);
+    playerHandbrake_ = padHandbrake_ || keyHandbrake;
 }
 
 void CarController::onFrame() {
@@ -222,6 +240,7 @@ void CarController::placeWheelModels() {
 
 SB_REFLECT(CarController, Behaviour) {
     r.field("playerControl", &CarController::playerControl);
+    r.field("onScreenControls", &CarController::onScreenControls);
     r.field("engineForce", &CarController::engineForce);
     r.field("brakeForce", &CarController::brakeForce);
     r.field("handbrakeForce", &CarController::handbrakeForce);

@@ -18,10 +18,13 @@ class RigidBody;
 // enabled switch turns the whole controller off (the body then rolls freely); `playerControl`
 // decides whether it is driven at all: while on, the player's controls (on-screen pedals and
 // buttons, keyboard, gamepad) and the inputs code sets are combined; while off, nothing drives
-// it and the handbrake holds it where it stands.
+// it and the handbrake holds it where it stands. The keyboard and the gamepad stand for the
+// on-screen pedals and buttons: with `onScreenControls` set they drive only while a finger could
+// press one of the buttons below it (shown, not covered by a dialog).
 class CarController : public Behaviour {
   public:
     bool playerControl = true;
+    Ref<SceneObject> onScreenControls;  // the pedals and buttons the keys stand for (optional)
 
     float engineForce = 6000.0f;  // newtons at full throttle
     float brakeForce = 9000.0f;   // newtons at full brake
@@ -77,6 +80,8 @@ class CarController : public Behaviour {
 
   private:
     void readPlayerInput();
+    // Whether a finger could press one of the on-screen controls now (true without them).
+    bool controlsReachable() const;
     void placeWheelModels();
     // The nearest ground below a wheel that is not part of this car; false if none in reach.
     bool probe(const Vec3& origin, const Vec3& down, float reach, float& distance,
