@@ -1,5 +1,7 @@
 #include "mission/GameDialogs_QVD1.h"
 
+#include <algorithm>
+
 #include "mission/LevelUnlock.h"
 #include "mission/TimeController_QVD1.h"
 #include "mission/startmission_QVD1.h"
@@ -12,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "player/RoboTransformControler_QVD1.h"
 #include "state/GlobalScripts.h"
 #include "state/PrefsKeys.h"
 
@@ -77,6 +80,7 @@ void GameDialogs_QVD1::ShowUI() {
 }
 
 void GameDialogs_QVD1::Dia_Paused(bool a) {
+    if (a) hidePads();
     playOnce(buttonSound);
     setAgain(true);
     setActive(timebg, false);
@@ -89,6 +93,11 @@ void GameDialogs_QVD1::Dia_Paused(bool a) {
 }
 
 void GameDialogs_QVD1::Btn_Resume() {
+    // The pads the pause hid, or (resumed with no pause before it) those shown now, which the
+    // hiding of the pause dialog below takes away.
+    const std::vector<Ref<SceneObject>> pads = padsHeld_ ? heldPads_ : shownPads();
+    padsHeld_ = false;
+    heldPads_.clear();
     restartMusic();
     playOnce(buttonSound);
     Dia_Paused(false);
@@ -97,6 +106,8 @@ void GameDialogs_QVD1::Btn_Resume() {
     world().setTimeScale(1);
     setAgain(false);
     ShowUI();
+    for (const Ref<SceneObject>& pad : pads)
+        setActive(pad, true);
 }
 
 void GameDialogs_QVD1::Dia_Success() {
@@ -107,6 +118,7 @@ void GameDialogs_QVD1::Dia_Success() {
     diaCalled = true;
     log("misionsucess");
     ClearUI();
+    hidePads();
     TimeController_QVD1::isGamePaused = true;
     playOnce(lvlComplete);
     setActive(success, true);
@@ -144,6 +156,7 @@ void GameDialogs_QVD1::Dia_TimesUp() {
     setActive(timebg, false);
     setActive(btn_Paused, false);
     ClearUI();
+    hidePads();
 }
 
 void GameDialogs_QVD1::Dia_GameOver() {
@@ -152,6 +165,7 @@ void GameDialogs_QVD1::Dia_GameOver() {
     setActive(btn_Paused, false);
     setActive(gameover, true);
     ClearUI();
+    hidePads();
 }
 
 void GameDialogs_QVD1::Btn_Main() {
@@ -237,6 +251,39 @@ void GameDialogs_QVD1::onFrame() {
             setActive(GameControls, false);
         }
     }
+}
+
+// --- Driving pads ---
+
+std::vector<SceneObject*> GameDialogs_QVD1::drivingPads() const {
+    std::vector<SceneObject*> pads;
+    auto add = [&pads](SceneObject* o) {
+        if (o && std::find(pads.begin(), pads.end(), o) == pads.end()) pads.push_back(o);
+    };
+    add(rcccanvas.get());
+    if (RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get()) {
+        for (const Ref<SceneObject>& pad : player->playercanvas)
+            add(pad.get());
+    }
+    return pads;
+}
+
+std::vector<Ref<SceneObject>> GameDialogs_QVD1::shownPads() const {
+    std::vector<Ref<SceneObject>> shown;
+    for (SceneObject* pad : drivingPads()) {
+        if (pad->activeSelf()) shown.emplace_back(pad);
+    }
+    return shown;
+}
+
+void GameDialogs_QVD1::hidePads() {
+    // A second pause call while paused must not forget what the first one hid.
+    if (!padsHeld_) {
+        heldPads_ = shownPads();
+        padsHeld_ = true;
+    }
+    for (SceneObject* pad : drivingPads())
+        pad->setActive(false);
 }
 
 // --- Platform hand-offs ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -89,4 +90,13 @@ class GameDialogs_QVD1 : public sb::Behaviour {
     void reloadCurrentScene();
     bool backKeyPressed() const;
     void showPlayTime();
+
+    // The driving pads (the car's and the motorbike's): a pause, success, time-up or game-over
+    // dialog hides both, and the resume brings back the ones that were on screen, so a touch
+    // player can drive again after a pause. The failure dialog leaves them as they are.
+    std::vector<sb::SceneObject*> drivingPads() const;
+    std::vector<sb::Ref<sb::SceneObject>> shownPads() const;
+    void hidePads();
+    std::vector<sb::Ref<sb::SceneObject>> heldPads_;  // shown when the pause came
+    bool padsHeld_ = false;
 };

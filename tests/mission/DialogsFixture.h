@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+#include "player/RoboTransformControler_QVD1.h"
 #include "support/TestWorld.h"
 
 struct DialogsFixture {
@@ -23,6 +24,7 @@ struct DialogsFixture {
     sb::SceneObject& timebg = panel("timebg");
     sb::SceneObject& controls = panel("GameControls");
     sb::SceneObject& rcccanvas = panel("rcccanvas");
+    sb::SceneObject& bikePads = panel("bikePads", false);
     sb::SceneObject& pauseButton = panel("btn_Paused");
     sb::SceneObject& pausedDialog = panel("paused", false);
     sb::SceneObject& direction = panel("DirectionPanal");
@@ -69,6 +71,16 @@ struct DialogsFixture {
             timer->timeTM = &clockLabel;
             timer->setEnabled(false);  // the mission start enables it
         }
+    }
+
+    // The player controller that owns the driving pads: the car's (which are also the dialog
+    // controller's rcccanvas) and the motorbike's. Switched off: its level start would hide
+    // the car pads a second in.
+    RoboTransformControler_QVD1& withPlayer() {
+        auto& player = tw.object("controls").add<RoboTransformControler_QVD1>();
+        player.setEnabled(false);
+        player.playercanvas = {&rcccanvas, &bikePads};
+        return player;
     }
 
     // A silent clip of `seconds`, standing in for a sound file.

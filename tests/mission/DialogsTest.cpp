@@ -52,7 +52,7 @@ TEST_F(Dialogs, PausedDialogShowAndHideBothHoldTimeAndHideCarControls) {
     }
 }
 
-TEST_F(Dialogs, ResumeRestoresPlayButNotTheCarControls) {
+TEST_F(Dialogs, ResumeRestoresPlayAndTheCarControlsThePauseHid) {
     rcccanvas.setActive(true);
     TimeController_QVD1::isGamePaused = true;
     dialogs->Dia_Paused(true);
@@ -60,7 +60,63 @@ TEST_F(Dialogs, ResumeRestoresPlayButNotTheCarControls) {
     EXPECT_EQ(timeScale(), 1);
     EXPECT_FALSE(TimeController_QVD1::isGamePaused);
     EXPECT_FALSE(pausedDialog.activeSelf());
-    EXPECT_EQ(hud(), "1110");
+    EXPECT_EQ(hud(), "1111");
+}
+
+// A touch player drives with the pads: a pause hides those of the current form, and the
+// resume brings back the same ones, whichever form it is and however often pause is asked.
+TEST_F(Dialogs, ResumeBringsBackTheDrivingPadsOfTheCurrentForm) {
+    withPlayer();
+    struct Case {
+        const char* form;
+        bool car, bike;
+    };
+    for (Case c :
+         {Case{"robot", false, false}, Case{"car", true, false}, Case{"bike", false, true}}) {
+        SCOPED_TRACE(c.form);
+        tw->setTimeScale(1);
+        dialogs->ShowUI();
+        rcccanvas.setActive(c.car);
+        bikePads.setActive(c.bike);
+        dialogs->Dia_Paused(true);
+        EXPECT_FALSE(rcccanvas.activeSelf());
+        EXPECT_FALSE(bikePads.activeSelf());
+        dialogs->Dia_Paused(true);  // asked twice: what the first one hid is not forgotten
+        dialogs->Btn_Resume();
+        EXPECT_EQ(rcccanvas.activeSelf(), c.car);
+        EXPECT_EQ(bikePads.activeSelf(), c.bike);
+        EXPECT_EQ(timeScale(), 1);
+    }
+    // A resume with no pause before it keeps the pads that are up.
+    bikePads.setActive(true);
+    dialogs->Btn_Resume();
+    EXPECT_TRUE(bikePads.activeSelf());
+}
+
+// The motorbike's pads follow the car's in every end dialog: hidden under success, time-up
+// and game over, kept over the failure dialog.
+TEST_F(Dialogs, EndDialogsTreatBothDrivingPadsAlike) {
+    struct Case {
+        const char* dialog;
+        void (GameDialogs_QVD1::*show)();
+        bool kept;
+    };
+    for (Case c : {Case{"success", &GameDialogs_QVD1::Dia_Success, false},
+                   Case{"timesup", &GameDialogs_QVD1::Dia_TimesUp, false},
+                   Case{"gameover", &GameDialogs_QVD1::Dia_GameOver, false},
+                   Case{"failed", &GameDialogs_QVD1::Dia_Failed, true}}) {
+        for (bool onBike : {false, true}) {
+            SCOPED_TRACE(std::string(c.dialog) + (onBike ? " on the bike" : " in the car"));
+            DialogsFixture f;
+            f.withPlayer();
+            f.tw.frame();
+            f.rcccanvas.setActive(!onBike);
+            f.bikePads.setActive(onBike);
+            (f.dialogs->*c.show)();
+            EXPECT_EQ(f.rcccanvas.activeSelf(), c.kept && !onBike);
+            EXPECT_EQ(f.bikePads.activeSelf(), c.kept && onBike);
+        }
+    }
 }
 
 TEST_F(Dialogs, SuccessIsShownOnceAndHoldsTheGame) {
@@ -215,7 +271,7 @@ TEST_F(Dialogs, BackKeyPausesOnlyAfterAResume) {
     dialogs->Dia_Paused(true);
     dialogs->Btn_Resume();
     EXPECT_FALSE(startmission_QVD1::again) << "only a resume lets the back key pause";
-    EXPECT_FALSE(rcccanvas.activeSelf()) << "the car controls stay hidden after the resume";
+    EXPECT_TRUE(rcccanvas.activeSelf()) << "the resume brings the car controls back";
     pressBack();
     EXPECT_TRUE(pausedDialog.activeSelf());
     EXPECT_TRUE(TimeController_QVD1::isGamePaused);
@@ -227,7 +283,7 @@ TEST_F(Dialogs, BackKeyPausesOnlyAfterAResume) {
     EXPECT_TRUE(pausedDialog.activeSelf());
     dialogs->Btn_Resume();
     EXPECT_EQ(timeScale(), 1);
-    EXPECT_EQ(hud(), "1110");
+    EXPECT_EQ(hud(), "1111");
 
     // An end dialog holds the game for good: the back key no longer pauses.
     dialogs->Dia_GameOver();

@@ -162,7 +162,8 @@ TEST_F(Timer, PauseThenResumeCountsOn) {
     dialogs->Btn_Resume();
     tw.seconds(1);
     EXPECT_NEAR(timer->timeToCompleteLevel, held - 1, 2 * tw.frameTime());
-    EXPECT_EQ(hud(), "1110");
+    // The car controls the pause hid are back with the rest of the HUD.
+    EXPECT_EQ(hud(), "1111");
 }
 
 }  // namespace
