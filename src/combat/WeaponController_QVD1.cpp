@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
+#include "platform/packages/weapons/LauncherBase.h"
 #include "platform/ui/Sprite.h"
 #include "player/RoboTransformControler_QVD1.h"
 
@@ -51,7 +52,35 @@ void WeaponController_QVD1::onStart() {
 }
 
 void WeaponController_QVD1::onFrame() {
+    holdSelected();
     if (checkfire) fireweapon();
+}
+
+Transform* WeaponController_QVD1::nozzle() const {
+    RoboTransformControler_QVD1* player = controller();
+    SceneObject* form = player ? player->getcurrent_objplayer() : nullptr;
+    if (!form) return nullptr;
+    // The weapons' muzzle point sits one level deeper than the rocket nozzle of onfire.
+    Transform* model = form->transform().childCount() > 0 ? form->transform().child(0) : nullptr;
+    return model ? model->find("rocketnozzle") : nullptr;
+}
+
+void WeaponController_QVD1::holdSelected() {
+    // An AI's controller has no player beside it: its launchers keep their own markers.
+    if (!controller()) return;
+    Transform* at = nozzle();
+    const bool onScreen = weaponsbuttons && weaponsbuttons->activeInTree();
+    for (size_t i = 0; i < WeaponLists.size(); ++i) {
+        SceneObject* weapon = WeaponLists[i].get();
+        auto* launcher = weapon ? weapon->component<LauncherBase>() : nullptr;
+        if (!launcher) continue;
+        const bool held = static_cast<int>(i) == CurrentWeapon;
+        launcher->inHand = held && onScreen && at;
+        if (held && at) {
+            weapon->transform().setPosition(at->position());
+            weapon->transform().setEulerAngles(at->eulerAngles());
+        }
+    }
 }
 
 void WeaponController_QVD1::fireweapon() {
@@ -61,15 +90,13 @@ void WeaponController_QVD1::fireweapon() {
     if (!form) return;
     log("CurrentPlayer" + form->name());
 
-    // The weapons' muzzle point sits one level deeper than the rocket nozzle of onfire.
-    Transform* model = form->transform().childCount() > 0 ? form->transform().child(0) : nullptr;
-    Transform* nozzle = model ? model->find("rocketnozzle") : nullptr;
-    if (!nozzle) return;
+    Transform* muzzle = nozzle();
+    if (!muzzle) return;
 
     // The weapon follows the nozzle on every attempt, whether or not a shot then leaves.
     if (SceneObject* weapon = at(WeaponLists, CurrentWeapon)) {
-        weapon->transform().setPosition(nozzle->position());
-        weapon->transform().setEulerAngles(nozzle->eulerAngles());
+        weapon->transform().setPosition(muzzle->position());
+        weapon->transform().setEulerAngles(muzzle->eulerAngles());
     }
     shootSelected();
 }

@@ -10,6 +10,7 @@
 
 namespace sb {
 class Sprite;
+class Transform;
 }  // namespace sb
 
 class RoboTransformControler_QVD1;
@@ -48,4 +49,10 @@ class WeaponController_QVD1 : public sb::Behaviour, public sb::WeaponUser {
   private:
     RoboTransformControler_QVD1* controller() const;
     void shootSelected();
+    // The current form's muzzle point (null without a form or nozzle).
+    sb::Transform* nozzle() const;
+    // The player's weapon in hand rides on the nozzle between shots as well, so its lock-on
+    // looks where it would fire, and it alone shows its marker, while the weapon button is on
+    // screen (not behind a dialog or during a transformation).
+    void holdSelected();
 };

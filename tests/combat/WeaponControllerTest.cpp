@@ -147,6 +147,35 @@ TEST(WeaponController, FireweaponMovesTheWeaponOntoTheNozzleEvenWithoutAShot) {
     EXPECT_EQ(rig.shots(), 0);
 }
 
+// Between shots the weapon in hand rides on the current form's nozzle, so its lock-on looks
+// where it would fire; it alone may show its marker, and none does while the weapon button is
+// off the screen (under a dialog, during a transformation).
+TEST(WeaponController, TheWeaponInHandRidesTheNozzleAndAloneShowsItsMarker) {
+    ControllerRig rig;
+    rig.makeCurrent(rig.car);
+    auto inHand = [&] {
+        std::vector<bool> out;
+        for (WeaponLauncher* l : rig.launchers)
+            out.push_back(l->inHand);
+        return out;
+    };
+    rig.tw.frame();
+    EXPECT_NEAR(math::length(rig.guns[0]->transform().position() - Vec3(5, 2, 1)), 0, 1e-5);
+    EXPECT_NEAR(rig.guns[0]->transform().eulerAngles().y, 45.0f, 1e-3);
+    EXPECT_EQ(inHand(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(rig.shots(), 0) << "riding the nozzle fires nothing";
+
+    rig.weapons->changeweaponsystem();
+    rig.makeCurrent(rig.robot);
+    rig.tw.frame();
+    EXPECT_NEAR(math::length(rig.guns[1]->transform().position() - Vec3(0, 3, 1)), 0, 1e-5);
+    EXPECT_EQ(inHand(), (std::vector<bool>{false, true, false, false}));
+
+    rig.weapons->weaponsbuttons->setActive(false);
+    rig.tw.frame();
+    EXPECT_EQ(inHand(), (std::vector<bool>{false, false, false, false}));
+}
+
 TEST(WeaponController, HeldFireButtonFiresEveryFrameUntilReleased) {
     ControllerRig rig;
     rig.makeCurrent(rig.robot);

@@ -297,6 +297,18 @@ const std::map<std::string, std::pair<std::pair<int, int>, Draw>>& book() {
         // --- Lock-on markers, money, stars ---
         {"crosshair_lockon", {{128, 128}, [](Painter& p) { crosshair(p, rgb(0xFFD24A), false); }}},
         {"crosshair_locked", {{128, 128}, [](Painter& p) { crosshair(p, kRed, true); }}},
+        // Four ticks pointing at the spot a shot landed, white (tinted red for a kill), with a
+        // dark edge so it reads over sky and fire alike.
+        {"hit_marker",
+         {{128, 128},
+          [](Painter& p) {
+              for (int i = 0; i < 4; ++i) {
+                  Shape edge = roundRect(58, 8, 70, 46, 5);
+                  Shape tick = roundRect(60, 10, 68, 44, 4);
+                  p.fill(rotated(edge, 64, 64, 45.0f + 90.0f * i), kInk.withAlpha(0.7f));
+                  p.fill(rotated(tick, 64, 64, 45.0f + 90.0f * i), kWhite);
+              }
+          }}},
         {"coin",
          {{128, 128},
           [](Painter& p) {

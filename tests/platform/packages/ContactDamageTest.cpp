@@ -5,6 +5,7 @@
 
 #include "platform/packages/weapons/ContactDamage.h"
 #include "platform/packages/weapons/DamageReceiver.h"
+#include "platform/packages/weapons/HitReports.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -138,6 +139,48 @@ TEST(ContactDamage, AReceiverThatDestroysItsObjectMidBlastIsSafe) {
     r.tw.frame();
     EXPECT_FALSE(victim.activeSelf());
     EXPECT_EQ(r.nearHits.hits.size(), 1u) << "the rest of the blast still happens";
+}
+
+// The player's projectiles tell the HUD where they landed: each hurt they deal is reported for
+// the frame, with what was hurt, where, and whether it went; others report nothing.
+TEST(ContactDamage, ReportsItsHitsForTheFrameOnlyWhenAsked) {
+    struct Dying : Behaviour, DamageReceiver {
+        void ApplyDamage(int) override { object().setActive(false); }
+    };
+    Range r;
+    HitReports& reports = HitReports::of(r.tw.world());
+    auto& quiet = r.shoot(true);
+    quiet.transform().setPosition({0, 0, 9});
+    quiet.detonate(&r.target);
+    EXPECT_TRUE(reports.thisFrame().empty());
+    r.tw.frame();
+
+    SceneObject& victim = r.box("victim", {-3, 0, 10});
+    victim.add<Dying>();
+    auto& loud = r.shoot(true);
+    loud.ReportHits = true;
+    loud.transform().setPosition({0, 0, 9});
+    loud.detonate(&r.target);
+    // The direct hit, then the blast: the tank's two colliders, the near box and the victim.
+    const auto& hits = reports.thisFrame();
+    ASSERT_EQ(hits.size(), 5u);
+    EXPECT_EQ(hits[0].target.get(), &r.target);
+    EXPECT_NEAR(math::length(hits[0].point - Vec3(0, 0, 9)), 0, 1e-5f);
+    int nearCount = 0, victimCount = 0;
+    for (const ProjectileHit& h : hits) {
+        nearCount += h.target.get() == &r.near;
+        if (h.target.get() == &victim) {
+            ++victimCount;
+            EXPECT_TRUE(h.destroyed) << "the hit took it away";
+        } else {
+            EXPECT_FALSE(h.destroyed);
+        }
+    }
+    EXPECT_EQ(nearCount, 1);
+    EXPECT_EQ(victimCount, 1);
+    EXPECT_TRUE(r.farHits.hits.empty());
+    r.tw.frame();
+    EXPECT_TRUE(reports.thisFrame().empty()) << "a frame's hits are gone the next frame";
 }
 
 }  // namespace

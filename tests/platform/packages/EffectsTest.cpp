@@ -1,6 +1,9 @@
 // Particle effects: they play, draw their particles as billboards, and remove themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/packages/effects/ParticleEffect.h"
 #include "platform/packages/effects/ParticleSystem.h"
 #include "platform/render/MeshRenderer.h"
@@ -111,7 +114,7 @@ TEST(Effects, ContentTemplatesPlayAndRemoveThemselves) {
         double within;  // seconds it may take at most
     };
     const Case cases[] = {
-        {"prefabs/effects/explosion.json", 3, 6.0},
+        {"prefabs/effects/explosion.json", 5, 6.0},
         {"prefabs/effects/muzzle_flash.json", 1, 1.0},
         {"prefabs/effects/impact_sparks.json", 1, 1.0},
     };
@@ -131,6 +134,38 @@ TEST(Effects, ContentTemplatesPlayAndRemoveThemselves) {
         EXPECT_FALSE(ref) << c.path << " is gone once played";
         EXPECT_TRUE(tw.log().lines().empty()) << c.path << ": " << tw.log().lines().front();
     }
+    Assets::setContentRoot(before);
+}
+
+// An explosion seen from the follow camera tens of metres away must read as one: half a second
+// in, its fire and smoke cover several metres, and its debris has flown well clear of the car.
+TEST(Effects, ExplosionIsLargeEnoughToReadFromAfar) {
+    auto before = Assets::contentRoot();
+    Assets::setContentRoot(test::contentDir());
+    test::TestWorld tw(0.02f);
+    std::string err;
+    auto prefab = Assets::load<Prefab>("prefabs/effects/explosion.json", err);
+    ASSERT_TRUE(prefab) << err;
+    SceneObject* fx = instantiate(tw.world(), prefab, {0, 1, 0}, math::identity());
+    ASSERT_TRUE(fx);
+    tw.seconds(0.5);
+    float largest = 0, reach = 0;
+    int fire = 0, smoke = 0, debris = 0;
+    for (ParticleSystem* ps : fx->componentsBelow<ParticleSystem>()) {
+        const std::string& name = ps->object().name();
+        for (const Particle& p : ps->particles()) {
+            if (!ps->additive) largest = std::max(largest, ps->sizeOf(p));
+            reach = std::max(reach, math::length(p.position - Vec3(0, 1, 0)));
+            fire += name == "fireball";
+            smoke += name == "smoke";
+            debris += name == "debris";
+        }
+    }
+    EXPECT_GT(fire, 10) << "a fireball";
+    EXPECT_GT(smoke, 10) << "smoke";
+    EXPECT_GT(debris, 10) << "debris";
+    EXPECT_GE(largest, 6.0f) << "smoke puffs metres across";
+    EXPECT_GE(reach, 5.0f) << "debris thrown clear of the car";
     Assets::setContentRoot(before);
 }
 

@@ -104,6 +104,19 @@ TEST(Launcher, LockOnPicksATaggedTargetInsideTheConeAfterTimeToLock) {
     EXPECT_EQ(s.l.target.get(), &s.inside);
 }
 
+// What the shots would meet first: of two targets on the line of fire the nearer, even when
+// the far one lines up a little better; one well off the line loses to one on it.
+TEST(Launcher, LockOnTakesTheTargetTheShotsWouldMeetFirst) {
+    LockScene s;
+    s.inside.transform().setPosition({1.0f, -1.0f, 20});  // near, a metre off the line
+    s.outside.transform().setPosition({0.2f, 0, 150});    // far, almost dead on it
+    s.tw.frame();
+    EXPECT_EQ(s.l.lockCandidate(), &s.inside);
+    s.inside.transform().setPosition({6, 0, 20});  // near but well off the line
+    s.tw.frame();
+    EXPECT_EQ(s.l.lockCandidate(), &s.outside);
+}
+
 TEST(Launcher, LockOnIgnoresTargetsOutsideTheConeOrRange) {
     LockScene s;
     s.inside.setTag("Untagged");
@@ -220,6 +233,20 @@ TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
     s.tw.frame();
     EXPECT_FALSE(m->activeSelf());
     s.l.ShowHUD = true;
+    // Put down by its user (another weapon in hand): no marker, and none again once held.
+    s.l.inHand = false;
+    s.tw.frame();
+    EXPECT_FALSE(m->activeSelf());
+    s.l.inHand = true;
+    s.tw.frame();
+    EXPECT_TRUE(m->activeSelf());
+    // Lifted off the target's own position (a car's sits on the road): higher on screen.
+    s.inside.transform().setPosition({0, 0, 100});
+    s.tw.frame();
+    const float onPosition = m->transform().localPosition().y;
+    s.l.MarkerLift = 5;
+    s.tw.frame();
+    EXPECT_GT(m->transform().localPosition().y, onPosition + 5);
     s.inside.transform().setPosition({0, 0, -100});  // no candidate any more
     s.tw.frame();
     EXPECT_FALSE(m->activeSelf());

@@ -7,6 +7,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/packages/weapons/DamageReceiver.h"
+#include "platform/packages/weapons/HitReports.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -58,9 +59,7 @@ void ContactDamage::detonate(SceneObject* direct) {
     const Vec3 centre = transform().position();
     const Quat rotation = transform().rotation();
 
-    if (direct) {
-        if (auto* r = direct->component<DamageReceiver>()) r->ApplyDamage(Damage);
-    }
+    if (direct) hurt(*direct, centre);
     if (Explosive) {
         std::vector<Collider*> caught = PhysicsWorld::of(w).overlapSphere(centre, ExplosionRadius);
         // Receivers may switch objects off or destroy them as they are hurt: hold the
@@ -72,7 +71,7 @@ void ContactDamage::detonate(SceneObject* direct) {
             if (!c) continue;
             SceneObject& o = c->object();
             if (&o == &object() || o.transform().isChildOf(transform())) continue;
-            if (auto* r = o.component<DamageReceiver>()) r->ApplyDamage(Damage);
+            hurt(o, centre);
             if (!ref) continue;
             RigidBody* body = c->attachedRigidbody();
             if (body && std::find(pushed.begin(), pushed.end(), body) == pushed.end()) {
@@ -88,11 +87,22 @@ void ContactDamage::detonate(SceneObject* direct) {
     w.destroy(object());
 }
 
+void ContactDamage::hurt(SceneObject& target, const Vec3& centre) {
+    auto* receiver = target.component<DamageReceiver>();
+    if (!receiver) return;
+    Ref<SceneObject> hit(&target);
+    receiver->ApplyDamage(Damage);
+    if (!ReportHits) return;
+    const bool destroyed = !hit || hit->isDestroyed() || !hit->activeInTree();
+    HitReports::of(world()).add({hit, centre, destroyed});
+}
+
 SB_REFLECT(ContactDamage, DamageBase) {
     r.field("Explosive", &ContactDamage::Explosive);
     r.field("ExplosionRadius", &ContactDamage::ExplosionRadius);
     r.field("ExplosionForce", &ContactDamage::ExplosionForce);
     r.field("EffectLifeTime", &ContactDamage::EffectLifeTime);
+    r.field("ReportHits", &ContactDamage::ReportHits);
 }
 
 }  // namespace sb

@@ -13,13 +13,15 @@ class Collider;
 // bodies there away. Then it spawns Effect and removes its own object. Contacts with the
 // owner (and objects below it), with objects tagged "Particle" and, for a tagged projectile,
 // with objects of its own tag are ignored; the owner's colliders and the projectile's are
-// told to pass through each other.
+// told to pass through each other. With ReportHits, every hurt it deals is reported to the
+// world's HitReports (the player's projectiles, so the HUD can show that a shot landed).
 class ContactDamage : public DamageBase {
   public:
     bool Explosive = false;
     float ExplosionRadius = 20.0f;
     float ExplosionForce = 1000.0f;
     float EffectLifeTime = 3.0f;  // seconds until the spawned effect is removed (0: never)
+    bool ReportHits = false;
 
     void onStart() override;
     void onContact(const Contact& contact) override;
@@ -33,6 +35,8 @@ class ContactDamage : public DamageBase {
     bool reactsTo(const SceneObject& other) const;
 
   private:
+    void hurt(SceneObject& target, const Vec3& centre);
+
     bool detonated_ = false;
 };
 

@@ -32,23 +32,24 @@ void LauncherBase::onDisable() {
 }
 
 void LauncherBase::onDestroy() {
-    if (SceneObject* m = marker_.get()) world().destroy(*m);
+    if (SceneObject* m = lockmarker.get()) world().destroy(*m);
 }
 
 void LauncherBase::hideMarker() {
-    if (SceneObject* m = marker_.get(); m && m->activeSelf()) m->setActive(false);
+    if (SceneObject* m = lockmarker.get(); m && m->activeSelf()) m->setActive(false);
 }
 
 void LauncherBase::updateMarker() {
-    SceneObject* c = candidate_.get();
+    SceneObject* c = candidate.get();
     const Asset<Sprite>& tex = target ? TargetLockedTexture : TargetLockOnTexture;
     Camera* cam = Camera::main(world());
-    if (!ShowHUD || !Seeker || !c || !tex || !cam) return hideMarker();
+    if (!ShowHUD || !Seeker || !inHand || !c || !tex || !cam) return hideMarker();
     UiSystem& ui = UiSystem::of(world());
     std::vector<Canvas*> canvases = ui.rootCanvases();
     if (canvases.empty()) return hideMarker();
     SceneObject& top = canvases.back()->object();
-    Vec3 screen = cam->worldToScreenPoint(c->transform().position(), ui.layoutSize(world()));
+    const Vec3 over = c->transform().position() + Vec3(0.0f, MarkerLift, 0.0f);
+    Vec3 screen = cam->worldToScreenPoint(over, ui.layoutSize(world()));
     if (screen.z <= 0) return hideMarker();  // behind the camera
     // The marker is anchored at the canvas's centre: place it by its offset from there.
     Vec2 window = ui.layoutSize(world());
@@ -56,14 +57,14 @@ void LauncherBase::updateMarker() {
     auto centre = ui.screenToLocal(world(), top, window * 0.5f);
     if (!local || !centre) return hideMarker();
 
-    SceneObject* m = marker_.get();
+    SceneObject* m = lockmarker.get();
     if (m && m->transform().parent() != &top.transform())
         m->transform().setParent(&top.transform());
     if (!m) {
         m = &world().createObject("lockmarker", &top.transform());
         m->add<UiRect>().place(Vec2(0.5f), Vec2(0), Vec2(kMarkerSize));
         m->add<Image>().raycastTarget = false;
-        marker_.reset(m);
+        lockmarker.reset(m);
     }
     if (!m->activeSelf()) m->setActive(true);
     m->transform().setLocalPosition(Vec3(*local - *centre, 0));
@@ -82,19 +83,24 @@ SceneObject* LauncherBase::bestCandidate() const {
     const Vec3 from = transform().position();
     const Vec3 aim = transform().forward();
     SceneObject* best = nullptr;
-    float bestDot = -2;
+    float bestMiss = 0, bestDist = 0;
     for (const std::string& tag : TargetTag) {
         for (SceneObject* o : world().findAllWithTag(tag)) {
             if (o == Owner.get() || o == &object()) continue;
             Vec3 to = o->transform().position() - from;
             float dist = math::length(to);
             if (dist > DistanceLock || dist <= 0) continue;
-            float dot = glm::dot(aim, to / dist);
-            if (dot < AimDirection) continue;
-            // The one closest to the aim wins; ties go to the nearer.
-            if (dot > bestDot) {
-                bestDot = dot;
+            const float along = glm::dot(aim, to);
+            if (along / dist < AimDirection) continue;
+            // The one the shots would meet first: the line of fire passes closest to it, and
+            // of two it passes about as close to (within a car's width), the nearer.
+            const float miss = math::length(to - aim * along);
+            const bool closer = miss < bestMiss - kSameLine;
+            const bool asClose = miss <= bestMiss + kSameLine;
+            if (!best || closer || (asClose && dist < bestDist)) {
                 best = o;
+                bestMiss = miss;
+                bestDist = dist;
             }
         }
     }
@@ -103,14 +109,14 @@ SceneObject* LauncherBase::bestCandidate() const {
 
 void LauncherBase::updateLockOn(double now) {
     if (!Seeker) {
-        candidate_.reset();
+        candidate.reset();
         target.reset();
         return;
     }
     SceneObject* c = bestCandidate();
-    if (c != candidate_.get()) {
+    if (c != candidate.get()) {
         // A new candidate (or none): the lock starts over.
-        candidate_.reset(c);
+        candidate.reset(c);
         target.reset();
         timetolockcount = static_cast<float>(now);
         return;
@@ -146,6 +152,8 @@ SB_REFLECT(LauncherBase, WeaponBase) {
     r.field("TimeToLock", &LauncherBase::TimeToLock);
     r.field("AimDirection", &LauncherBase::AimDirection);
     r.field("Seeker", &LauncherBase::Seeker);
+    r.field("MarkerLift", &LauncherBase::MarkerLift);
+    r.field("inHand", &LauncherBase::inHand);
     r.field("SoundReloading", &LauncherBase::SoundReloading);
     r.field("SoundReloaded", &LauncherBase::SoundReloaded);
     r.field("timetolockcount", &LauncherBase::timetolockcount);
@@ -155,6 +163,8 @@ SB_REFLECT(LauncherBase, WeaponBase) {
     r.field("audio", &LauncherBase::audio);
     r.field("Reloading", &LauncherBase::Reloading);
     r.field("ReloadingProcess", &LauncherBase::ReloadingProcess);
+    r.field("candidate", &LauncherBase::candidate);
+    r.field("lockmarker", &LauncherBase::lockmarker);
 }
 
 void LauncherBase::findAudioSource() {

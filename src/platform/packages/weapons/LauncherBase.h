@@ -14,9 +14,14 @@ class Sprite;
 // the torque object. A concrete launcher derives from it and adds its Shoot(); if it overrides
 // onStart, onFrame, onDisable or onDestroy it calls LauncherBase's first.
 //
+// Lock-on looks for objects tagged with TargetTag within DistanceLock and the AimDirection
+// cone, and takes the one the shots would meet first (see kSameLine).
 // Lock-on markers: while ShowHUD and Seeker are on and a candidate is in the cone, a picture
 // (TargetLockOnTexture while locking, TargetLockedTexture once locked) sits over it on the
-// top-most canvas, as the main camera sees it. Without the texture for the state, none shows.
+// top-most canvas, as the main camera sees it, MarkerLift above the target's own position (a
+// car's sits on the road). Without the texture for the state, none shows. A user with several
+// launchers (the player's weapon list) clears `inHand` on those it does not hold, so the
+// screen shows one marker, that of the weapon that would fire.
 class LauncherBase : public WeaponBase {
   public:
     int Ammo = 10;
@@ -29,6 +34,8 @@ class LauncherBase : public WeaponBase {
     float TimeToLock = 2.0f;
     float AimDirection = 0.8f;  // minimum cosine between the aim and the direction to a target
     bool Seeker = false;        // lock-on on
+    float MarkerLift = 0.0f;    // metres above the target's position the marker sits
+    bool inHand = true;         // the launcher its user holds: only then its marker shows
     Asset<AudioClip> SoundReloading;
     Asset<AudioClip> SoundReloaded;
 
@@ -47,12 +54,18 @@ class LauncherBase : public WeaponBase {
     void onDestroy() override;
 
     // The object lock-on is aiming at right now, locked or not (null when none qualifies).
-    SceneObject* lockCandidate() const { return candidate_.get(); }
+    Ref<SceneObject> candidate;
+    // The marker picture over it (null until first shown).
+    Ref<SceneObject> lockmarker;
+
+    SceneObject* lockCandidate() const { return candidate.get(); }
     // How quickly the spin of TorqueObject dies away, per second (a fraction of what is left).
     static constexpr float kTorqueDecay = 5.0f;
     static constexpr float kMarkerSize = 48.0f;  // reference pixels
-    // The marker picture (null until first shown).
-    SceneObject* lockMarker() const { return marker_.get(); }
+    // Targets the line of fire passes within this many metres of each other count as on the
+    // same line: the nearer one is what the shots meet first.
+    static constexpr float kSameLine = 2.0f;
+    SceneObject* lockMarker() const { return lockmarker.get(); }
 
   private:
     void updateTorque(float dt);
@@ -63,9 +76,6 @@ class LauncherBase : public WeaponBase {
     SceneObject* bestCandidate() const;
     void updateMarker();
     void hideMarker();
-
-    Ref<SceneObject> candidate_;
-    Ref<SceneObject> marker_;
 };
 
 }  // namespace sb
