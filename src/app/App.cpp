@@ -11,6 +11,7 @@
 #include "app/Monkey.h"
 #include "app/RunStats.h"
 #include "app/ScriptRunner.h"
+#include "menus/GameSettings.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
@@ -47,6 +48,8 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
     fo.width = o.windowWidth;
     fo.height = o.windowHeight;
     fo.fixedFrameTime = o.headless || o.offscreen ? fixed : 0.0f;
+    // The saved screen mode holds from the first frame, not from when a menu first shows.
+    fo.fullscreen = GameSettings::fullscreen();
     std::string error;
     auto frontend = factory(fo, error);
     // One sentence, so the reason and the way out are read together.
@@ -84,6 +87,7 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     Prefs::install(std::make_shared<Store>(o.saveDir.empty() ? Store::defaultDirectory()
                                                              : std::filesystem::path(o.saveDir)));
     Application::clearQuitRequest();
+    Application::onFullscreenChosen(&GameSettings::rememberFullscreen);
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;

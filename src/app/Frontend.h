@@ -16,6 +16,7 @@ struct FrontendOptions {
     std::string title = "Shiftbot";
     int width = 1280;  // the window or offscreen surface, in pixels
     int height = 720;
+    bool fullscreen = false;  // the player's saved choice: open in fullscreen
 };
 
 // What the main loop runs the World on: a window (or an offscreen surface), or nothing at all.

@@ -27,6 +27,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendOptions& opti
     w.offscreen = options.offscreen;
     w.vsync = true;
     w.resizable = true;
+    w.fullscreen = options.fullscreen;
     w.title = options.title;
     GameWindow::Failure failure = GameWindow::Failure::None;
     std::string why;
@@ -61,6 +62,8 @@ void WindowFrontend::attach(World& world) {
 
 bool WindowFrontend::beginFrame() {
     if (!window_->pollEvents()) return false;
+    // F11 is the player choosing a mode as the settings' box does: the game keeps it.
+    if (auto fullscreen = window_->takeFullscreenKey()) Application::fullscreenChosen(*fullscreen);
     // The player's fullscreen setting, asked for by the game since the last frame.
     if (auto fullscreen = Application::takeFullscreenRequest()) window_->setFullscreen(*fullscreen);
     // Input hears of resizes through the window's events; a toggle to fullscreen can happen

@@ -47,9 +47,19 @@ void GameSettings::apply(World& world) {
     if (Prefs::HasKey(kFullscreen)) Application::requestFullscreen(fullscreen());
 }
 
+void GameSettings::rememberFullscreen(bool on) {
+    Prefs::SetInt(kFullscreen, on ? 1 : 0);
+}
+
 void GameSettings::onStart() {
     apply(world());
     refresh();
+}
+
+void GameSettings::onFrame() {
+    // F11 may change the mode while the panel is open.
+    SceneObject* m = fullscreenMark.get();
+    if (m && m->activeSelf() != fullscreen()) m->setActive(fullscreen());
 }
 
 void GameSettings::OpenSettings() {

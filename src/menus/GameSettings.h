@@ -28,6 +28,9 @@ class GameSettings : public sb::Behaviour {
     static bool invertDrag();
     // Hands the stored volume and screen mode to the platform.
     static void apply(sb::World& world);
+    // Keeps a screen mode the player chose outside the panel (F11), so the panel shows it
+    // and the next start opens in it.
+    static void rememberFullscreen(bool on);
 
     sb::Ref<sb::SceneObject> panel;
     sb::Ref<sb::Slider> volumeSlider;
@@ -43,6 +46,7 @@ class GameSettings : public sb::Behaviour {
     void ToggleInvertDrag();
 
     void onStart() override;
+    void onFrame() override;
 
   private:
     void refresh();

@@ -9,6 +9,7 @@
 #include "menus/GameSettings.h"
 #include "menus/MenuRig.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/packages/browser/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -127,6 +128,27 @@ TEST_F(Settings, TogglesFlipTheirKeyAndTheirMark) {
     // Progress is untouched.
     for (std::string_view game : PrefsKeys::all)
         EXPECT_FALSE(Prefs::HasKey(game)) << game;
+}
+
+// F11 switches the window itself; the game keeps that as the player's choice, so the box on
+// the open panel shows it at once and the next start opens in that mode.
+TEST_F(Settings, F11IsKeptAsThePlayersChoiceAndTheBoxFollowsIt) {
+    open();
+    settings->OpenSettings();
+    sb::Application::onFullscreenChosen(&GameSettings::rememberFullscreen);
+    sb::Application::fullscreenChosen(true);
+    EXPECT_TRUE(GameSettings::fullscreen());
+    EXPECT_FALSE(sb::Application::takeFullscreenRequest().has_value())
+        << "the window is already there: nothing to ask of it";
+    tw.frame();
+    EXPECT_TRUE(fullMark.activeSelf());
+    sb::Application::fullscreenChosen(false);
+    tw.frame();
+    EXPECT_FALSE(GameSettings::fullscreen());
+    EXPECT_FALSE(fullMark.activeSelf());
+    sb::Application::onFullscreenChosen(nullptr);
+    sb::Application::fullscreenChosen(true);  // no one listening: nothing happens
+    EXPECT_FALSE(GameSettings::fullscreen());
 }
 
 TEST_F(Settings, OpenAndClose) {

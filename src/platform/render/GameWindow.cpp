@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/render/PngWriter.h"
+#include "platform/render/WindowFit.h"
 
 namespace sb {
 namespace {
@@ -99,10 +100,29 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
     int width = options.width > 0 ? options.width : 1280;
     int height = options.height > 0 ? options.height : 720;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect area{};
+    const bool fits = !options.offscreen && SDL_GetDisplayUsableBounds(0, &area) == 0;
+    if (fits) {
+        const ScreenRect r = fitWindow(width, height, {area.x, area.y, area.w, area.h});
+        x = r.x;
+        y = r.y;
+        width = r.width;
+        height = r.height;
+    }
+    w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!w->window_)
         return fail(Failure::NoContext, std::string("cannot open a window: ") + SDL_GetError());
+    WindowBorders b;
+    if (fits && SDL_GetWindowBordersSize(w->window_, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+        (b.top | b.left | b.bottom | b.right) != 0) {
+        // The window manager's frame is known only now: fit again with it.
+        const ScreenRect r = fitWindow(width, height, {area.x, area.y, area.w, area.h}, b);
+        SDL_SetWindowSize(w->window_, r.width, r.height);
+        SDL_SetWindowPosition(w->window_, r.x, r.y);
+        width = r.width;
+        height = r.height;
+    }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         return fail(Failure::NoContext, std::string(options.gles ? "no OpenGL ES 3.0 context: "
@@ -122,6 +142,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     w->device_ =
         GlRenderDevice::create(options.gles, dw > 0 ? dw : width, dh > 0 ? dh : height, why);
     if (!w->device_) return fail(Failure::NoContext, "cannot set up rendering: " + why);
+    // The player's saved choice, before anything is drawn.
+    if (options.fullscreen && !options.offscreen) w->setFullscreenMode(true, width, height);
     return w;
 }
 
@@ -149,7 +171,10 @@ bool GameWindow::pollEvents() {
                     quitRequested_ = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!fullscreen_);
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    setFullscreen(!fullscreen_);
+                    keyToggle_ = fullscreen_;
+                }
                 break;
             default:
                 break;
@@ -161,7 +186,16 @@ bool GameWindow::pollEvents() {
 
 void GameWindow::setFullscreen(bool on) {
     if (offscreen_ || on == fullscreen_) return;
-    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    int w = 0, h = 0;
+    if (on) SDL_GetWindowSize(window_, &w, &h);
+    setFullscreenMode(on, w, h);
+}
+
+void GameWindow::setFullscreenMode(bool on, int windowedWidth, int windowedHeight) {
+    if (on) {
+        windowedWidth_ = windowedWidth;
+        windowedHeight_ = windowedHeight;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         fullscreen_ = on;
         // Without a window manager nobody gives the window its old size back, and it would

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/render/GlRenderDevice.h"
 
@@ -19,13 +21,18 @@ struct WindowOptions {
     bool offscreen = false;
     bool vsync = true;
     bool resizable = true;
+    // Opens straight into fullscreen (a shown window only); the size above is where leaving
+    // fullscreen goes.
+    bool fullscreen = false;
     // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core.
     bool gles = false;
     std::string title = "Shiftbot";
 };
 
-// The game's window and its GL context. F11 toggles fullscreen. Every SDL event polled is
-// passed to the event hook (input and UI take them from there).
+// The game's window and its GL context. A shown window is fitted into the usable area of its
+// display and centred there (a size larger than the screen would put the window's edges off
+// it). F11 toggles fullscreen. Every SDL event polled is passed to the event hook (input and
+// UI take them from there).
 class GameWindow {
   public:
     enum class Failure { None, NoDisplay, NoContext };
@@ -44,6 +51,9 @@ class GameWindow {
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // The mode F11 switched to since the last call, if it did; taking it clears it. The game
+    // keeps the player's choice with it, so the settings show what F11 did.
+    std::optional<bool> takeFullscreenKey() { return std::exchange(keyToggle_, std::nullopt); }
     // Shows the frame drawn since the last present.
     void present();
     // Saves the last drawn frame as a PNG.
@@ -61,11 +71,14 @@ class GameWindow {
   private:
     GameWindow() = default;
     void syncSize();
+    // Into (or out of) fullscreen; `windowedWidth` x `windowedHeight` is where leaving it goes.
+    void setFullscreenMode(bool on, int windowedWidth, int windowedHeight);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool fullscreen_ = false;
+    std::optional<bool> keyToggle_;
     int windowedWidth_ = 0;  // the size to return to from fullscreen
     int windowedHeight_ = 0;
     bool quitRequested_ = false;

@@ -141,5 +141,50 @@ TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
     EXPECT_EQ(window->height(), 600);
 }
 
+// A window asked for larger than the screen is fitted into it and centred, so no edge (the
+// pause and fire buttons sit at the edges) is off the screen; the saved fullscreen choice
+// holds from the first frame, and F11 tells the game what the player chose.
+TEST(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
+    VirtualDisplay display;
+    if (!display.ok()) {
+        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    std::string error;
+    {
+        WindowOptions o;
+        o.width = 1920;
+        o.height = 1080;
+        auto window = GameWindow::open(o, error);
+        ASSERT_TRUE(window) << error;
+        EXPECT_EQ(window->width(), kScreenW);
+        EXPECT_EQ(window->height(), kScreenH);
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_FALSE(window->takeFullscreenKey()) << "no key pressed yet";
+    }
+    {
+        WindowOptions o;
+        o.width = 800;
+        o.height = 600;
+        o.fullscreen = true;
+        auto window = GameWindow::open(o, error);
+        ASSERT_TRUE(window) << error;
+        EXPECT_TRUE(window->fullscreen());
+        EXPECT_TRUE(settles(*window, [&] { return window->width() == kScreenW; }))
+            << window->width();
+        pressF11();
+        EXPECT_TRUE(settles(*window, [&] { return window->width() == 800; })) << window->width();
+        EXPECT_EQ(window->takeFullscreenKey(), std::optional<bool>(false)) << "F11 left it";
+        EXPECT_FALSE(window->takeFullscreenKey()) << "taken once";
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+        EXPECT_EQ(x, (kScreenW - 800) / 2) << "centred";
+        EXPECT_EQ(y, (kScreenH - 600) / 2);
+    }
+}
+
 }  // namespace
 }  // namespace sb

@@ -10,6 +10,7 @@ namespace sb {
 namespace {
 std::atomic<bool> quitRequested_{false};
 std::optional<bool> fullscreenRequest_;
+std::function<void(bool)> fullscreenListener_;
 }  // namespace
 
 void Application::quit() {
@@ -31,6 +32,14 @@ void Application::requestFullscreen(bool on) {
 
 std::optional<bool> Application::takeFullscreenRequest() {
     return std::exchange(fullscreenRequest_, std::nullopt);
+}
+
+void Application::fullscreenChosen(bool on) {
+    if (fullscreenListener_) fullscreenListener_(on);
+}
+
+void Application::onFullscreenChosen(std::function<void(bool)> listener) {
+    fullscreenListener_ = std::move(listener);
 }
 
 }  // namespace sb

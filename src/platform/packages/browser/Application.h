@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace sb {
@@ -17,6 +18,10 @@ class Application {
     static void requestFullscreen(bool on);
     // The request not yet taken, if any; taking it clears it.
     static std::optional<bool> takeFullscreenRequest();
+    // The player switched the window's mode outside the game's own settings (F11): whoever
+    // keeps the setting hears of it (the listener set last; none to forget it).
+    static void fullscreenChosen(bool on);
+    static void onFullscreenChosen(std::function<void(bool)> listener);
 };
 
 }  // namespace sb
