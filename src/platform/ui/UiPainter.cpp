@@ -98,6 +98,24 @@ void UiPainter::image(const UiNode& node, const Image& img, Vec4 tint, const Spr
     }
 }
 
+void UiPainter::frame(const UiNode& node, float widthPx, Vec4 color) {
+    if (!(node.pxPerUnit > 0) || color.w <= 0) return;
+    const Vec2 size = node.rectMax - node.rectMin;
+    if (!(size.x > 0) || !(size.y > 0)) return;
+    // The frame's width in fractions of the rectangle, for each axis.
+    const Vec2 w = Vec2(widthPx / node.pxPerUnit) / size;
+    auto quad = [&](Vec2 a, Vec2 b) {
+        const UiVertex p0 = vertex(node, a, color), p1 = vertex(node, Vec2(b.x, a.y), color);
+        const UiVertex p2 = vertex(node, b, color), p3 = vertex(node, Vec2(a.x, b.y), color);
+        triangle(nullptr, p0, p1, p2);
+        triangle(nullptr, p0, p2, p3);
+    };
+    quad(Vec2(-w.x, -w.y), Vec2(1 + w.x, 0));     // bottom
+    quad(Vec2(-w.x, 1), Vec2(1 + w.x, 1 + w.y));  // top
+    quad(Vec2(-w.x, 0), Vec2(0, 1));              // left
+    quad(Vec2(1, 0), Vec2(1 + w.x, 1));           // right
+}
+
 void UiPainter::text(const UiNode& node, const Text& text, Font& font) {
     if (text.text.empty() || text.color.w <= 0 || !(node.pxPerUnit > 0)) return;
     const float ppu = node.pxPerUnit;

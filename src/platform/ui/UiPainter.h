@@ -28,6 +28,9 @@ class UiPainter {
     // when not null.
     void image(const UiNode& node, const Image& image, Vec4 tint, const Sprite* sprite);
     void text(const UiNode& node, const Text& text, Font& font);
+    // A flat-coloured frame `widthPx` window pixels wide around the node's rectangle, just
+    // outside it (the keyboard focus).
+    void frame(const UiNode& node, float widthPx, Vec4 color);
 
     // Points of a fill, in fractions of the rectangle (0..1, +y up), as one triangle fan
     // around the first point (or nothing for fewer than three).

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiRect.h"
 
@@ -273,7 +274,7 @@ void UiSystem::onFrameBegin(World& world) {
 
 // --- Drawing --------------------------------------------------------------------------------
 
-void UiSystem::buildDrawList(World& /*world*/, int widthPx, int heightPx, UiDrawList& out) {
+void UiSystem::buildDrawList(World& world, int widthPx, int heightPx, UiDrawList& out) {
     drawSize_ = Vec2(std::max(widthPx, 1), std::max(heightPx, 1));
     Font* font = Font::defaultFont();
     // Text may grow or reset the font's atlas while it is being drawn, which moves glyphs
@@ -304,6 +305,8 @@ void UiSystem::buildDrawList(World& /*world*/, int widthPx, int heightPx, UiDraw
                 }
             }
         }
+        // The keyboard focus's frame goes over everything else.
+        if (const UiFocus* focus = world.system<UiFocus>()) focus->paint(layout_, painter);
         if (!font || font->generation() == generation) return;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -62,7 +63,13 @@ AdOverlay& AdOverlay::open(World& world, const std::string& placementId, bool re
     SceneObject& close = world.createObjectIn(world.keptScene(), "Close", &root.transform());
     close.add<UiRect>().place(Vec2(1, 1), Vec2(-16, -16), Vec2(56, 56), Vec2(1, 1));
     close.add<Image>().color = Vec4(0.85f, 0.85f, 0.85f, 1);
-    close.add<Button>().onClick = bind(root, "Close");
+    Button& closeButton = close.add<Button>();
+    closeButton.onClick = bind(root, "Close");
+    // Enter and a controller's A or B close it too; the ad itself takes no focus, so no key
+    // clicks it by accident.
+    FocusGroup& keys = close.add<FocusGroup>();
+    keys.first = {Ref<Button>(&closeButton)};
+    keys.back.reset(&closeButton);
     SceneObject& x = world.createObjectIn(world.keptScene(), "X", &close.transform());
     x.add<UiRect>().stretch();
     Text& xText = x.add<Text>();
