@@ -15,6 +15,9 @@ packages=(
   xvfb xauth
   # a picture of the real window on a virtual display: xwd, then xwdtopnm | pnmtopng
   x11-apps netpbm
+  # real key and mouse events for the game in that window, and the focus taken away from it
+  # (xclock of x11-apps is the other window)
+  xdotool
   clang-format
 )
 

@@ -12,6 +12,7 @@
 #include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 #include "menus/GameSettings.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
@@ -111,11 +112,19 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     UiSystem::of(world);
     SceneManager& scenes = SceneManager::of(world);
     frontend->attach(world);
+    // Whatever shows or renders the game plays its sound; a headless run only when asked.
+    // Without an output the mixer logs why and the game goes on silently.
+    AudioMixer& mixer = AudioMixer::of(world);
+    if (!o.headless || o.offscreen || o.audio) mixer.openDevice();
+    GameSettings::applyVolumes(world);
+    Input& input = Input::of(world);
 
     RunStats stats;
     auto frame = [&]() -> bool {
         stats.beginFrame();
         if (!frontend->beginFrame()) return false;
+        // A window that is not in front (or an app sent to the background) is silent.
+        mixer.setSilenced(!input.hasFocus());
         world.frame(frontend->frameTime());
         frontend->endFrame();
         stats.endFrame();

@@ -60,6 +60,9 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_flag("--autoplay", o.autoplay,
                  "A bot plays: through the screens, then level after level, with the player's "
                  "own controls");
+    app.add_flag("--audio", o.audio,
+                 "Play the sound on the audio device in a headless run as well (windowed and "
+                 "offscreen runs always do)");
     app.add_flag("--stats", o.stats,
                  "At exit, print peak memory, frame-time percentiles and live objects");
     std::string windowSize;

@@ -29,6 +29,7 @@ struct AppOptions {
     std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
     bool stats = false;                   // cost of the run at exit
     bool autoplay = false;                // a bot plays with the player's controls
+    bool audio = false;                   // a headless run plays to the audio device too
     int windowWidth = 1280;               // the window (or offscreen surface), in pixels
     int windowHeight = 720;
 

@@ -151,6 +151,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return cmdKey(t);
     if (cmd == "stick") return cmdStick(t);
     if (cmd == "mouse") return cmdMouse(t);
+    if (cmd == "focus") return cmdFocus(t);
     if (cmd == "expect") return cmdExpect(t);
     if (cmd == "until") return cmdUntil(t);
     if (cmd == "set") return cmdSet(t);
@@ -287,6 +288,14 @@ ScriptRunner::Status ScriptRunner::cmdKey(const Tokens& t) {
     if (Status s = frames(1); s != Status::Ok) return s;
     input.injectKeyUp(*key);
     return frames(1);
+}
+
+ScriptRunner::Status ScriptRunner::cmdFocus(const Tokens& t) {
+    // The window going behind another one and coming back (an app sent to the background).
+    if (t.size() != 2 || (t[1].text != "off" && t[1].text != "on"))
+        return error("focus takes off or on");
+    Input::of(world_).injectFocus(t[1].text == "on");
+    return Status::Ok;
 }
 
 ScriptRunner::Status ScriptRunner::cmdStick(const Tokens& t) {

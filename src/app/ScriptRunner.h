@@ -71,6 +71,7 @@ class ScriptRunner {
     Status cmdKey(const Tokens& t);
     Status cmdStick(const Tokens& t);
     Status cmdMouse(const Tokens& t);
+    Status cmdFocus(const Tokens& t);
     Status cmdExpect(const Tokens& t);
     Status cmdUntil(const Tokens& t);
     Status cmdSet(const Tokens& t);

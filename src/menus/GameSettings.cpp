@@ -17,19 +17,49 @@ SB_REFLECT(GameSettings, sb::Behaviour) {
     r.required("panel", &GameSettings::panel);
     r.field("volumeSlider", &GameSettings::volumeSlider);
     r.field("volumeText", &GameSettings::volumeText);
+    r.field("musicSlider", &GameSettings::musicSlider);
+    r.field("musicText", &GameSettings::musicText);
+    r.field("effectsSlider", &GameSettings::effectsSlider);
+    r.field("effectsText", &GameSettings::effectsText);
+    r.field("ambienceSlider", &GameSettings::ambienceSlider);
+    r.field("ambienceText", &GameSettings::ambienceText);
     r.field("fullscreenMark", &GameSettings::fullscreenMark);
     r.field("invertMark", &GameSettings::invertMark);
     r.op("OpenSettings", &GameSettings::OpenSettings);
     r.op("CloseSettings", &GameSettings::CloseSettings);
     r.op("SetMasterVolume", &GameSettings::SetMasterVolume);
+    r.op("SetMusicVolume", &GameSettings::SetMusicVolume);
+    r.op("SetEffectsVolume", &GameSettings::SetEffectsVolume);
+    r.op("SetAmbienceVolume", &GameSettings::SetAmbienceVolume);
     r.op("ToggleFullscreen", &GameSettings::ToggleFullscreen);
     r.op("ToggleInvertDrag", &GameSettings::ToggleInvertDrag);
 }
 
-float GameSettings::masterVolume() {
-    if (!Prefs::HasKey(kMasterVolume)) return 1.0f;
-    const int32_t percent = Prefs::GetInt(kMasterVolume);
+namespace {
+
+// A stored percentage; absent is full volume.
+float storedVolume(std::string_view key) {
+    if (!Prefs::HasKey(key)) return 1.0f;
+    const int32_t percent = Prefs::GetInt(key);
     return static_cast<float>(percent < 0 ? 0 : (percent > 100 ? 100 : percent)) / 100.0f;
+}
+
+}  // namespace
+
+float GameSettings::masterVolume() {
+    return storedVolume(kMasterVolume);
+}
+
+float GameSettings::musicVolume() {
+    return storedVolume(kMusicVolume);
+}
+
+float GameSettings::effectsVolume() {
+    return storedVolume(kEffectsVolume);
+}
+
+float GameSettings::ambienceVolume() {
+    return storedVolume(kAmbienceVolume);
 }
 
 bool GameSettings::fullscreen() {
@@ -40,8 +70,16 @@ bool GameSettings::invertDrag() {
     return Prefs::GetInt(kInvertDrag) != 0;
 }
 
+void GameSettings::applyVolumes(World& world) {
+    AudioMixer& mixer = AudioMixer::of(world);
+    mixer.setMasterVolume(masterVolume());
+    mixer.setGroupVolume(AudioGroup::Music, musicVolume());
+    mixer.setGroupVolume(AudioGroup::Effects, effectsVolume());
+    mixer.setGroupVolume(AudioGroup::Ambience, ambienceVolume());
+}
+
 void GameSettings::apply(World& world) {
-    AudioMixer::of(world).setMasterVolume(masterVolume());
+    applyVolumes(world);
     // Only a choice the player made: otherwise a window put into fullscreen by its own key
     // would drop back every time the menu shows.
     if (Prefs::HasKey(kFullscreen)) Application::requestFullscreen(fullscreen());
@@ -72,11 +110,27 @@ void GameSettings::CloseSettings() {
 }
 
 void GameSettings::SetMasterVolume(float volume) {
+    setVolume(kMasterVolume, volume, volumeText);
+}
+
+void GameSettings::SetMusicVolume(float volume) {
+    setVolume(kMusicVolume, volume, musicText);
+}
+
+void GameSettings::SetEffectsVolume(float volume) {
+    setVolume(kEffectsVolume, volume, effectsText);
+}
+
+void GameSettings::SetAmbienceVolume(float volume) {
+    setVolume(kAmbienceVolume, volume, ambienceText);
+}
+
+void GameSettings::setVolume(std::string_view key, float volume, const Ref<Text>& label) {
     // Whole percents: the store keeps integers. NaN from a broken slider counts as silence.
     const float v = std::isnan(volume) ? 0.0f : (volume < 0 ? 0.0f : (volume > 1 ? 1.0f : volume));
-    Prefs::SetInt(kMasterVolume, static_cast<int32_t>(std::lround(v * 100.0f)));
-    AudioMixer::of(world()).setMasterVolume(masterVolume());
-    if (Text* label = volumeText.get()) label->text = formatP0(masterVolume());
+    Prefs::SetInt(key, static_cast<int32_t>(std::lround(v * 100.0f)));
+    applyVolumes(world());
+    if (Text* t = label.get()) t->text = formatP0(storedVolume(key));
 }
 
 void GameSettings::ToggleFullscreen() {
@@ -91,8 +145,20 @@ void GameSettings::ToggleInvertDrag() {
 }
 
 void GameSettings::refresh() {
-    if (Slider* s = volumeSlider.get()) s->setValueWithoutNotify(masterVolume());
-    if (Text* label = volumeText.get()) label->text = formatP0(masterVolume());
+    const struct {
+        const Ref<Slider>& slider;
+        const Ref<Text>& label;
+        float value;
+    } rows[] = {
+        {volumeSlider, volumeText, masterVolume()},
+        {musicSlider, musicText, musicVolume()},
+        {effectsSlider, effectsText, effectsVolume()},
+        {ambienceSlider, ambienceText, ambienceVolume()},
+    };
+    for (const auto& row : rows) {
+        if (Slider* s = row.slider.get()) s->setValueWithoutNotify(row.value);
+        if (Text* t = row.label.get()) t->text = formatP0(row.value);
+    }
     if (SceneObject* m = fullscreenMark.get()) m->setActive(fullscreen());
     if (SceneObject* m = invertMark.get()) m->setActive(invertDrag());
 }

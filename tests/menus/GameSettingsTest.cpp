@@ -47,7 +47,8 @@ struct Settings : ::testing::Test {
 
 TEST(SettingsKeys, NeverCollideWithTheGamesKeys) {
     for (std::string_view key :
-         {GameSettings::kMasterVolume, GameSettings::kFullscreen, GameSettings::kInvertDrag}) {
+         {GameSettings::kMasterVolume, GameSettings::kMusicVolume, GameSettings::kEffectsVolume,
+          GameSettings::kAmbienceVolume, GameSettings::kFullscreen, GameSettings::kInvertDrag}) {
         EXPECT_TRUE(sb::Store::validKey(key)) << key;
         for (std::string_view game : PrefsKeys::all)
             EXPECT_NE(key.substr(0, key.find('.')), game) << key;
@@ -95,6 +96,47 @@ TEST_F(Settings, VolumeIsStoredInWholePercentsAndReachesTheMixer) {
     EXPECT_FLOAT_EQ(GameSettings::masterVolume(), 1);
     Prefs::SetInt(GameSettings::kMasterVolume, -5);
     EXPECT_FLOAT_EQ(GameSettings::masterVolume(), 0);
+}
+
+TEST_F(Settings, MusicEffectsAndAmbienceHaveVolumesOfTheirOwnOnTheMixer) {
+    sb::Slider& musicSlider = tw.object("musicSlider").add<sb::Slider>();
+    sb::Text& musicValue = tw.object("musicValue").add<sb::Text>();
+    Prefs::SetInt(GameSettings::kMusicVolume, 30);
+    Prefs::SetInt(GameSettings::kAmbienceVolume, 250);  // out of range: the nearest end
+    open();
+    settings->musicSlider = &musicSlider;
+    settings->musicText = &musicValue;
+    auto& mixer = sb::AudioMixer::of(tw.world());
+    EXPECT_FLOAT_EQ(mixer.groupVolume(sb::AudioGroup::Music), 0.3f) << "applied at start";
+    EXPECT_FLOAT_EQ(mixer.groupVolume(sb::AudioGroup::Effects), 1) << "absent: full";
+    EXPECT_FLOAT_EQ(mixer.groupVolume(sb::AudioGroup::Ambience), 1);
+    settings->OpenSettings();
+    EXPECT_FLOAT_EQ(musicSlider.value(), 0.3f);
+    EXPECT_EQ(musicValue.text, "30%");
+
+    const struct {
+        void (GameSettings::*set)(float);
+        std::string_view key;
+        sb::AudioGroup group;
+    } rows[] = {
+        {&GameSettings::SetMusicVolume, GameSettings::kMusicVolume, sb::AudioGroup::Music},
+        {&GameSettings::SetEffectsVolume, GameSettings::kEffectsVolume, sb::AudioGroup::Effects},
+        {&GameSettings::SetAmbienceVolume, GameSettings::kAmbienceVolume, sb::AudioGroup::Ambience},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.key));
+        (settings->*row.set)(0.0f);
+        EXPECT_EQ(Prefs::GetInt(row.key), 0);
+        EXPECT_FLOAT_EQ(mixer.groupVolume(row.group), 0);
+        (settings->*row.set)(std::nanf(""));
+        EXPECT_EQ(Prefs::GetInt(row.key), 0);
+        (settings->*row.set)(0.64f);
+        EXPECT_EQ(Prefs::GetInt(row.key), 64);
+        EXPECT_FLOAT_EQ(mixer.groupVolume(row.group), 0.64f);
+        EXPECT_FLOAT_EQ(mixerVolume(), 1) << "the master volume is left alone";
+    }
+    EXPECT_EQ(musicValue.text, "64%");
+    EXPECT_EQ(value.text, "100%") << "the master's label is left alone";
 }
 
 TEST_F(Settings, ASavedVolumeAndScreenModeApplyWhenTheMenuStarts) {
@@ -207,6 +249,38 @@ TEST(SettingsScene, TheMainMenuPanelOpensSetsTheVolumeAndCloses) {
     tw.frame();
     EXPECT_NEAR(Prefs::GetInt(GameSettings::kMasterVolume), 25, 2);
     EXPECT_NEAR(sb::AudioMixer::of(tw.world()).masterVolume(), 0.25f, 0.02f);
+    // The music, effects and ambience bars below it, each down to nothing at its left end.
+    const struct {
+        const char* bar;
+        std::string_view key;
+        sb::AudioGroup group;
+    } bars[] = {
+        {"/Canvas/SettingsPanel/Box/Music/Slider", GameSettings::kMusicVolume,
+         sb::AudioGroup::Music},
+        {"/Canvas/SettingsPanel/Box/Effects/Slider", GameSettings::kEffectsVolume,
+         sb::AudioGroup::Effects},
+        {"/Canvas/SettingsPanel/Box/Ambience/Slider", GameSettings::kAmbienceVolume,
+         sb::AudioGroup::Ambience},
+    };
+    int finger = 2;
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.bar);
+        auto* slider = scene.findPath(b.bar);
+        ASSERT_NE(slider, nullptr);
+        auto c = ui.screenCorners(tw.world(), *slider);
+        ASSERT_TRUE(c.has_value());
+        const sb::Vec2 left = (*c)[0] + ((*c)[3] - (*c)[0]) * 0.5f - ((*c)[1] - (*c)[0]) * 0.05f;
+        input.injectTouchDown(finger, left + ((*c)[1] - (*c)[0]) * 0.5f);
+        tw.frame();
+        input.injectTouchMove(finger, left);
+        tw.frame();
+        input.injectTouchUp(finger, left);
+        tw.frame();
+        ++finger;
+        EXPECT_EQ(Prefs::GetInt(b.key), 0);
+        EXPECT_FLOAT_EQ(sb::AudioMixer::of(tw.world()).groupVolume(b.group), 0);
+    }
+    EXPECT_NEAR(Prefs::GetInt(GameSettings::kMasterVolume), 25, 2) << "the master stays";
     press("/Canvas/SettingsPanel/Box/InvertDrag/Box");
     EXPECT_TRUE(GameSettings::invertDrag());
     press("/Canvas/SettingsPanel/Box/Close");

@@ -215,6 +215,175 @@ Samples reload() {
     return s;
 }
 
+// --- Music and the traffic bed -----------------------------------------------------------
+// Loops of whole bars at 120 beats a minute: a beat is exactly half a second, so the length
+// in samples is exact, and every note is mixed round the loop (mixLoop), so a tail that rings
+// past the end is heard over the start and the join has no click.
+
+constexpr double kBeat = 0.5;
+
+double midiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// A soft pad voice: two detuned saws through a low-pass, slow rise and fall.
+Samples padNote(double freq, double seconds, uint32_t seed) {
+    const double release = 0.6;
+    Samples s = silence(seconds + release);
+    LowPass lp, lp2;
+    Noise n(seed);
+    double p1 = (n.next() + 1) * 0.5, p2 = (n.next() + 1) * 0.5;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        p1 += freq * 1.003 / kRate;
+        p2 += freq * 0.997 / kRate;
+        const float saw = static_cast<float>((p1 - std::floor(p1)) + (p2 - std::floor(p2)) - 1);
+        const double rise = std::min(1.0, x / 0.35);
+        const double fall = x < seconds ? 1.0 : std::max(0.0, 1.0 - (x - seconds) / release);
+        s[i] = lp2.step(lp.step(saw, 900), 1400) * static_cast<float>(rise * fall * fall);
+    }
+    return s;
+}
+
+// A plucked, bell-like note for arpeggios and leads.
+Samples pluck(double freq, double tau) {
+    Samples s = silence(tau * 6);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        s[i] = static_cast<float>(std::sin(2 * kPi * freq * x) +
+                                  0.35 * std::sin(2 * kPi * 2 * freq * x) * std::exp(-x / 0.05) +
+                                  0.15 * std::sin(2 * kPi * 3 * freq * x)) *
+               decay(x, tau, 0.003);
+    }
+    return s;
+}
+
+// A round bass note: a sine with a little of its octave, fading out before the next.
+Samples bassNote(double freq, double seconds, double bite) {
+    Samples s = silence(seconds);
+    double phase = 0;
+    LowPass lp;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        phase += freq / kRate;
+        const float saw = static_cast<float>(2 * (phase - std::floor(phase)) - 1);
+        const float sine = static_cast<float>(std::sin(2 * kPi * phase));
+        const double env = std::min(1.0, x / 0.006) * std::min(1.0, (seconds - x) / 0.03) *
+                           (0.6 + 0.4 * std::exp(-x / 0.12));
+        s[i] = (sine + lp.step(saw, 500) * static_cast<float>(bite)) * static_cast<float>(env);
+    }
+    return s;
+}
+
+Samples kick() {
+    Samples s = silence(0.3);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        phase += (45 + 110 * std::exp(-x / 0.03)) / kRate;
+        s[i] = static_cast<float>(std::sin(2 * kPi * phase)) * decay(x, 0.09, 0.001);
+    }
+    return s;
+}
+
+Samples snare(uint32_t seed) {
+    Samples s = silence(0.25);
+    Noise n(seed);
+    HighPass hp;
+    LowPass lp;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        s[i] = lp.step(hp.step(n.next(), 700), 6000) * decay(x, 0.06, 0.001) +
+               static_cast<float>(std::sin(2 * kPi * 190 * x)) * 0.5f * decay(x, 0.04, 0.001);
+    }
+    return s;
+}
+
+Samples hat(uint32_t seed) {
+    Samples s = silence(0.06);
+    Noise n(seed);
+    HighPass hp, hp2;
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = hp2.step(hp.step(n.next(), 6000), 6000) * decay(t(i), 0.015, 0.0005);
+    return s;
+}
+
+// The main menu: calm, four bars of A minor, F, C and G under a slow arpeggio.
+Samples musicMenu() {
+    Samples s = silence(16 * kBeat);
+    const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+    const int roots[4] = {45, 41, 48, 43};
+    const int arp[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double start = bar * 4 * kBeat;
+        for (int k = 0; k < 3; ++k)
+            mixLoop(s, padNote(midiHz(chords[bar][k]), 4 * kBeat, 101 + bar * 3 + k), at(start),
+                    0.22f);
+        mixLoop(s, bassNote(midiHz(roots[bar] - 12), 2 * kBeat - 0.02, 0.2), at(start), 0.5f);
+        mixLoop(s, bassNote(midiHz(roots[bar] - 12), 2 * kBeat - 0.02, 0.2), at(start + 2 * kBeat),
+                0.4f);
+        for (int e = 0; e < 8; ++e) {
+            const int octave = e >= 4 ? 24 : 12;
+            mixLoop(s, pluck(midiHz(chords[bar][arp[e]] + octave), 0.18),
+                    at(start + e * kBeat * 0.5), e % 2 ? 0.16f : 0.22f);
+        }
+        mixLoop(s, kick(), at(start), 0.35f);
+    }
+    return s;
+}
+
+// Play: driving, four bars of D minor, B flat, C and A over kick, snare and hats.
+Samples musicPlay() {
+    Samples s = silence(16 * kBeat);
+    const int chords[4][3] = {{62, 65, 69}, {58, 62, 65}, {60, 64, 67}, {57, 61, 64}};
+    const int roots[4] = {38, 34, 36, 33};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double start = bar * 4 * kBeat;
+        for (int beat = 0; beat < 4; ++beat) {
+            const double b = start + beat * kBeat;
+            mixLoop(s, kick(), at(b), 0.7f);
+            if (beat % 2 == 1) mixLoop(s, snare(200 + bar * 4 + beat), at(b), 0.45f);
+            mixLoop(s, hat(300 + bar * 8 + beat), at(b + kBeat * 0.5), 0.3f);
+            mixLoop(s, hat(400 + bar * 8 + beat), at(b + kBeat * 0.75), 0.12f);
+        }
+        // Eighth-note bass, the octave jumping on the off-beats.
+        for (int e = 0; e < 8; ++e) {
+            const int note = roots[bar] + (e % 2 ? 12 : 0);
+            mixLoop(s, bassNote(midiHz(note), kBeat * 0.5 - 0.015, 0.6),
+                    at(start + e * kBeat * 0.5), 0.45f);
+        }
+        // Chord stabs on the one and the "and" of two, and a held pad behind them.
+        for (double when : {0.0, 1.5, 3.0}) {
+            for (int k = 0; k < 3; ++k)
+                mixLoop(s, pluck(midiHz(chords[bar][k] + 12), 0.09), at(start + when * kBeat),
+                        0.16f);
+        }
+        for (int k = 0; k < 3; ++k)
+            mixLoop(s, padNote(midiHz(chords[bar][k]), 4 * kBeat, 150 + bar * 3 + k), at(start),
+                    0.12f);
+    }
+    return s;
+}
+
+// Far-off traffic: a low rumble with swells of passing cars; whole cycles over the loop, and
+// the noise folded into itself so that it joins without a seam.
+Samples ambienceTraffic() {
+    const double seconds = 6.0, fade = 0.5;
+    Samples s = silence(seconds + fade);
+    Noise n(501), m(503);
+    LowPass rumble, rumble2, hissLow;
+    HighPass hissHigh;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        const double swell = 0.55 + 0.25 * std::cos(2 * kPi * x / seconds) +
+                             0.2 * std::cos(2 * kPi * 3 * x / seconds + 1.3);
+        const float low = rumble2.step(rumble.step(n.next(), 180), 260) * 3.0f;
+        const float tyres = hissLow.step(hissHigh.step(m.next(), 500), 1800);
+        s[i] = low + tyres * 0.35f * static_cast<float>(swell);
+    }
+    return foldLoop(s, static_cast<size_t>(fade * kRate));
+}
+
 const std::map<std::string, std::function<Samples()>>& book() {
     static const std::map<std::string, std::function<Samples()>> b = {
         {"click", click},
@@ -227,6 +396,9 @@ const std::map<std::string, std::function<Samples()>>& book() {
         {"success", success},
         {"failure", failure},
         {"reload", reload},
+        {"music_menu", musicMenu},
+        {"music_play", musicPlay},
+        {"ambience_traffic", ambienceTraffic},
     };
     return b;
 }
@@ -244,8 +416,14 @@ std::optional<Samples> makeSound(const std::string& name) {
     auto it = book().find(name);
     if (it == book().end()) return std::nullopt;
     Samples s = it->second();
+    if (soundRate(name) != kRate) s = halfRate(s);
     normalize(s);
     return s;
+}
+
+int soundRate(const std::string& name) {
+    // The long loops at half the rate: they hold little above 5 kHz, and it halves their size.
+    return name.starts_with("music_") || name.starts_with("ambience_") ? kRate / 2 : kRate;
 }
 
 }  // namespace soundgen

@@ -41,6 +41,39 @@ void mixInto(Samples& dst, const Samples& src, int start, float gain) {
     }
 }
 
+void mixLoop(Samples& dst, const Samples& src, int start, float gain) {
+    if (dst.empty()) return;
+    const size_t n = dst.size();
+    size_t j = static_cast<size_t>(((start % static_cast<long>(n)) + static_cast<long>(n)) %
+                                   static_cast<long>(n));
+    for (float x : src) {
+        dst[j] += x * gain;
+        if (++j == n) j = 0;
+    }
+}
+
+Samples halfRate(const Samples& s) {
+    // A three-tap average around each kept sample, wrapping: enough of a filter for beds
+    // whose content lies far below the new limit, and seamless for loops.
+    Samples out(s.size() / 2);
+    const size_t n = s.size();
+    for (size_t i = 0; i < out.size(); ++i) {
+        const size_t c = 2 * i;
+        out[i] = 0.25f * s[(c + n - 1) % n] + 0.5f * s[c] + 0.25f * s[(c + 1) % n];
+    }
+    return out;
+}
+
+Samples foldLoop(const Samples& s, size_t fade) {
+    if (fade == 0 || s.size() <= 2 * fade) return s;
+    Samples out(s.begin(), s.end() - static_cast<long>(fade));
+    for (size_t i = 0; i < fade; ++i) {
+        const double a = 0.5 * kPi * (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
+        out[i] = static_cast<float>(s[i] * std::sin(a) + s[out.size() + i] * std::cos(a));
+    }
+    return out;
+}
+
 void normalize(Samples& s, float peak) {
     float m = 0;
     for (float x : s)
@@ -56,7 +89,7 @@ float decay(double t, double tau, double attack) {
     return static_cast<float>(rise * std::exp(-t / tau));
 }
 
-bool writeWav(const std::string& file, const Samples& s) {
+bool writeWav(const std::string& file, const Samples& s, int rate) {
     const std::string tmp = file + "." + std::to_string(getpid()) + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
@@ -77,8 +110,8 @@ bool writeWav(const std::string& file, const Samples& s) {
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
     u16(2);
     u16(16);
     std::fwrite("data", 1, 4, f);

@@ -44,12 +44,20 @@ Samples silence(double seconds);
 int at(double seconds);  // sample index
 // Adds `src` into `dst` from sample `start` on, growing nothing: what does not fit is dropped.
 void mixInto(Samples& dst, const Samples& src, int start, float gain = 1.0f);
+// The same, for a loop: what runs past the end comes in again at the start, so a note still
+// ringing when the loop ends is heard over its first beats and the join makes no click.
+void mixLoop(Samples& dst, const Samples& src, int start, float gain = 1.0f);
+// Half the sample rate (music and ambience beds keep the audio small); a loop stays a loop.
+Samples halfRate(const Samples& s);
+// Makes a loop of `s` by fading its last `fade` samples into its first ones (equal power), so
+// noise that has no period of its own joins without a seam. The result is `fade` shorter.
+Samples foldLoop(const Samples& s, size_t fade);
 // Scales so the loudest sample is `peak`.
 void normalize(Samples& s, float peak = 0.9f);
 // exp(-t / tau) after an attack of `attack` seconds.
 float decay(double t, double tau, double attack = 0.002);
 
-// 16-bit mono PCM at kRate, written next to the file and renamed into place.
-bool writeWav(const std::string& file, const Samples& s);
+// 16-bit mono PCM at `rate`, written next to the file and renamed into place.
+bool writeWav(const std::string& file, const Samples& s, int rate = kRate);
 
 }  // namespace soundgen

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        if (!soundgen::writeWav((out / (name + ".wav")).string(), *samples)) {
+        if (!soundgen::writeWav((out / (name + ".wav")).string(), *samples,
+                                soundgen::soundRate(name))) {
             std::fprintf(stderr, "make_sounds: cannot write %s\n", name.c_str());
             ++failures;
         }

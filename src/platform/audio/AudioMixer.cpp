@@ -23,6 +23,7 @@ struct AudioMixer::Voice {
     bool started = false;  // set at the first frame end; only started voices move
     bool done = false;
     float scale = 1;  // a one-shot's share of its source's volume
+    AudioGroup group = AudioGroup::Effects;
     float volume = 1;
     float pitch = 1;
     bool placed = false;  // has a world position
@@ -91,6 +92,37 @@ float AudioMixer::masterVolume() const {
     return master_;
 }
 
+void AudioMixer::setGroupVolume(AudioGroup group, float volume) {
+    const int g = static_cast<int>(group);
+    if (g < 0 || g >= kAudioGroups) return;
+    std::lock_guard lock(mutex_);
+    groups_[g] = std::isfinite(volume) ? math::clamp01(volume) : 0.0f;
+}
+
+float AudioMixer::groupVolume(AudioGroup group) const {
+    const int g = static_cast<int>(group);
+    if (g < 0 || g >= kAudioGroups) return 0.0f;
+    std::lock_guard lock(mutex_);
+    return groups_[g];
+}
+
+void AudioMixer::setSilenced(bool silenced) {
+    std::lock_guard lock(mutex_);
+    silenced_ = silenced;
+}
+
+bool AudioMixer::silenced() const {
+    std::lock_guard lock(mutex_);
+    return silenced_;
+}
+
+std::optional<AudioGroup> AudioMixer::groupNamed(std::string_view name) {
+    if (name == "effects") return AudioGroup::Effects;
+    if (name == "music") return AudioGroup::Music;
+    if (name == "ambience") return AudioGroup::Ambience;
+    return std::nullopt;
+}
+
 // --- Voices ---------------------------------------------------------------------------------
 
 bool AudioMixer::makeRoom() {
@@ -110,7 +142,7 @@ bool AudioMixer::makeRoom() {
 }
 
 AudioMixer::VoiceId AudioMixer::start(uint64_t owner, std::shared_ptr<const AudioClip> clip,
-                                      bool oneShot, float volumeScale) {
+                                      bool oneShot, float volumeScale, AudioGroup group) {
     if (!clip) return 0;
     std::lock_guard lock(mutex_);
     if (!makeRoom()) return 0;
@@ -119,6 +151,7 @@ AudioMixer::VoiceId AudioMixer::start(uint64_t owner, std::shared_ptr<const Audi
     v->owner = owner;
     v->clip = std::move(clip);
     v->oneShot = oneShot;
+    v->group = oneShot ? AudioGroup::Effects : group;
     v->scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
     const VoiceId id = v->id;
     voices_.push_back(std::move(v));
@@ -138,6 +171,7 @@ AudioMixer::VoiceId AudioMixer::startAt(std::shared_ptr<const AudioClip> clip, V
     v->placed = true;
     v->at = position;
     v->spatialBlend = 1;
+    v->minDistance = kPointNearDistance;
     const VoiceId id = v->id;
     voices_.push_back(std::move(v));
     return id;
@@ -200,7 +234,7 @@ std::vector<AudioMixer::VoiceInfo> AudioMixer::voices() const {
     for (const auto& v : voices_) {
         if (v->done) continue;
         out.push_back({v->id, v->owner, v->oneShot, v->loop, v->started,
-                       v->position / v->clip->sampleRate(), v->left, v->right});
+                       v->position / v->clip->sampleRate(), v->left, v->right, v->group});
     }
     return out;
 }
@@ -277,6 +311,7 @@ void AudioMixer::sync(World& world) {
                 continue;
             }
             v->loop = !v->oneShot && s->loop;
+            if (!v->oneShot) v->group = s->audioGroup();
             v->volume = s->mute ? 0.0f : math::clamp01(std::isfinite(s->volume) ? s->volume : 0);
             v->volume *= v->scale;
             v->pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.01f, 3.0f) : 1.0f;
@@ -289,7 +324,7 @@ void AudioMixer::sync(World& world) {
         v->started = true;
         if (!audible) continue;
 
-        float gain = v->volume, pan = 0;
+        float gain = v->volume * groups_[static_cast<int>(v->group)], pan = 0;
         if (ears && v->placed && v->spatialBlend > 0) {
             const Vec3 d = v->at - ears->position();
             const float dist = math::length(d);
@@ -353,8 +388,14 @@ void AudioMixer::mixLocked(float* out, int frames) {
         v->curLeft = v->left;
         v->curRight = v->right;
     }
-    for (int i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
+    const float target = silenced_ ? 0.0f : master_;
+    const float step = (target - outGain_) / static_cast<float>(frames);
+    for (int i = 0; i < frames; ++i) {
+        const float g = outGain_ + step * static_cast<float>(i + 1);
+        out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
+        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+    }
+    outGain_ = target;
 }
 
 }  // namespace sb

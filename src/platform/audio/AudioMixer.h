@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -16,6 +18,11 @@ class AudioDevice;
 class AudioListener;
 class AudioSource;
 
+// What a sound is, for the player's volume settings: a source's own clip plays in the
+// source's group; one-shots and sounds at a point are effects.
+enum class AudioGroup { Effects, Music, Ambience };
+inline constexpr int kAudioGroups = 3;
+
 // Plays the world's sounds: a voice per playing clip (a source's clip, each one-shot, each
 // sound played at a point), mixed into the SDL audio device when one is open.
 //
@@ -27,10 +34,17 @@ class AudioSource;
 // settings as they stand then; each frame end after that passes the sources' loop, volume and
 // pitch, and their position relative to the listener, on to their voices. Sound is not paused
 // by the time scale.
+//
+// What reaches the device is each voice times its group's volume, all of it times the master
+// volume, and nothing while silenced (the window is not in front); every change of these
+// glides over one buffer, so it does not click.
 class AudioMixer : public WorldSystem {
   public:
     static constexpr int kMaxVoices = 32;
     static constexpr int kDefaultRate = 48000;
+    // Sounds at a point are the loud ones (hits, explosions): at full volume within this many
+    // metres, so that one down the street is still heard from the follow camera.
+    static constexpr float kPointNearDistance = 12.0f;
     using VoiceId = uint64_t;  // 0 is never a voice
 
     AudioMixer();
@@ -52,11 +66,17 @@ class AudioMixer : public WorldSystem {
     void mix(float* out, int frames);
     void setMasterVolume(float volume);  // 0..1
     float masterVolume() const;
+    void setGroupVolume(AudioGroup group, float volume);  // 0..1
+    float groupVolume(AudioGroup group) const;
+    void setSilenced(bool silenced);
+    bool silenced() const;
+    // "effects", "music" or "ambience"; null for anything else.
+    static std::optional<AudioGroup> groupNamed(std::string_view name);
 
     // --- Voices (AudioSource's side) ---
     // A voice of `owner`'s (a source id, or 0 for sounds at a point).
     VoiceId start(uint64_t owner, std::shared_ptr<const AudioClip> clip, bool oneShot,
-                  float volumeScale = 1.0f);
+                  float volumeScale = 1.0f, AudioGroup group = AudioGroup::Effects);
     VoiceId startAt(std::shared_ptr<const AudioClip> clip, Vec3 position, float volume);
     void stop(VoiceId id);
     void stopOwner(uint64_t owner);
@@ -71,7 +91,8 @@ class AudioMixer : public WorldSystem {
         uint64_t owner;
         bool oneShot, loop, started;
         double time;
-        float left, right;  // gains
+        float left, right;  // gains, with the group's volume
+        AudioGroup group;
     };
     std::vector<VoiceInfo> voices() const;
     int voiceCount() const;
@@ -92,6 +113,9 @@ class AudioMixer : public WorldSystem {
     VoiceId next_ = 1;
     int rate_ = kDefaultRate;
     float master_ = 1.0f;
+    float groups_[kAudioGroups] = {1.0f, 1.0f, 1.0f};
+    bool silenced_ = false;
+    float outGain_ = 1.0f;  // master and silence as the last buffer ended
     bool manual_ = false;
     bool warnedFull_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 namespace sb {
@@ -19,7 +21,7 @@ void AudioSource::play() {
     mixer.stop(main_);
     main_ = 0;
     if (!clip) return;
-    main_ = mixer.start(id_, clip.ptr, false);
+    main_ = mixer.start(id_, clip.ptr, false, 1.0f, audioGroup());
     mixer.track(*this);
 }
 
@@ -34,6 +36,7 @@ void AudioSource::playOneShot(const Asset<AudioClip>& c, float volumeScale) {
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
     if (!c || !isActiveAndEnabled()) return;
+    if (pausesWithGame && world().timeScale() == 0) return;
     AudioMixer& mixer = AudioMixer::of(world());
     if (mixer.start(id_, std::move(c), true, volumeScale) != 0) mixer.track(*this);
 }
@@ -59,11 +62,22 @@ double AudioSource::time() const {
 
 void AudioSource::playClipAtPoint(World& world, const Asset<AudioClip>& c, Vec3 position,
                                   float volume) {
-    if (!c) return;
+    if (!c || world.timeScale() == 0) return;
     AudioMixer::of(world).startAt(c.ptr, position, volume);
 }
 
+AudioGroup AudioSource::audioGroup() const {
+    return AudioMixer::groupNamed(group).value_or(AudioGroup::Effects);
+}
+
 void AudioSource::onEnable() {
+    if (!AudioMixer::groupNamed(group) && !warnedGroup_) {
+        logf(
+            "audio: {} has no sound group \"{}\" (effects, music or ambience); it plays as "
+            "an effect",
+            object().name(), group);
+        warnedGroup_ = true;
+    }
     if (playOnStart) play();
 }
 
@@ -85,6 +99,8 @@ SB_REFLECT(AudioSource, Behaviour) {
     r.field("spatialBlend", &AudioSource::spatialBlend);
     r.field("minDistance", &AudioSource::minDistance);
     r.field("maxDistance", &AudioSource::maxDistance);
+    r.field("group", &AudioSource::group);
+    r.field("pausesWithGame", &AudioSource::pausesWithGame);
     r.op("play", &AudioSource::play);
     r.op("stop", &AudioSource::stop);
 }

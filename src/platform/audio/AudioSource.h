@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -11,12 +12,19 @@ namespace sb {
 
 class AudioClip;
 class World;
+enum class AudioGroup;
 
 // Plays sounds from its object. The source's own clip plays with play() (from the start,
 // looping if `loop` is set) and stops with stop(); one-shots play beside it, each to its end,
 // without cutting the clip or each other off. Changing `loop`, `volume` or `pitch` while a
 // sound plays takes effect at the end of the frame; putting another clip into `clip` stops
 // the one playing. Switching the source off, or hiding or destroying its object, silences it.
+//
+// `group` says which of the player's volumes the source's own clip follows: "effects" (the
+// default), "music" or "ambience"; its one-shots are always effects. A source that
+// `pausesWithGame` belongs to the game's world (weapons, footsteps, the robot): while the game
+// is held (time scale 0) it starts no one-shots, and sounds at a point do not start either,
+// so a pause stops new effects while the music and the dialogs' clicks go on.
 //
 // With spatialBlend above 0 the sound fades with the distance from the listener (full within
 // minDistance, minDistance / distance beyond it, no quieter than at maxDistance) and pans to
@@ -32,6 +40,8 @@ class AudioSource : public Behaviour {
     float spatialBlend = 0;    // 0 flat, 1 fully placed in the world
     float minDistance = 1;
     float maxDistance = 500;
+    std::string group = "effects";
+    bool pausesWithGame = false;
 
     AudioSource();
 
@@ -48,6 +58,9 @@ class AudioSource : public Behaviour {
     static void playClipAtPoint(World& world, const Asset<AudioClip>& clip, Vec3 position,
                                 float volume = 1.0f);
 
+    // The group named by `group`; effects for a name that is none of the three.
+    AudioGroup audioGroup() const;
+
     uint64_t sourceId() const { return id_; }
     uint64_t mainVoice() const { return main_; }
 
@@ -58,6 +71,7 @@ class AudioSource : public Behaviour {
   private:
     uint64_t id_;
     uint64_t main_ = 0;
+    bool warnedGroup_ = false;
 };
 
 }  // namespace sb

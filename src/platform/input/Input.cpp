@@ -109,6 +109,12 @@ void Input::injectReleaseAll() {
     push({EventType::ReleaseAll});
 }
 
+void Input::injectFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!focused) injectReleaseAll();
+}
+
 // --- Snapshot -------------------------------------------------------------------------------
 
 void Input::update(World& world) {

@@ -73,6 +73,10 @@ class Input : public WorldSystem {
     void injectGamepadAxis(int id, GamepadAxis axis, float value);
     // Lets go of every key, button and finger (window focus lost, scene reset by a test).
     void injectReleaseAll();
+    // The window in front of the player (or the app in the foreground) or not. Losing it lets
+    // go of everything held, since the releases would go to another window.
+    void injectFocus(bool focused);
+    bool hasFocus() const { return focused_; }
 
     // Takes this frame's snapshot; later calls in the same frame do nothing. Runs in step 1.
     void update(World& world);
@@ -162,6 +166,7 @@ class Input : public WorldSystem {
 
     std::vector<Event> queue_;
     int64_t lastFrame_ = -1;
+    bool focused_ = true;
     Vec2 screenSize_{800, 480};
 
     std::array<bool, kKeyCount> keyHeld_{};

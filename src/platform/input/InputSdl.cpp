@@ -147,6 +147,14 @@ void Input::handleSdlEvent(const SDL_Event& e) {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
             injectScroll(Vec2(e.wheel.preciseX, e.wheel.preciseY));
             return;
+        // Android sends the app to the background and back.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            injectFocus(false);
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            injectFocus(true);
+            return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -212,7 +220,9 @@ void Input::handleSdlEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 setScreenSize(e.window.data1, e.window.data2);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                injectReleaseAll();
+                injectFocus(false);  // lets go of everything held
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                injectFocus(true);
             }
             return;
         default:

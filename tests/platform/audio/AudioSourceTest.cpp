@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/audio/AudioClip.h"
@@ -240,6 +241,105 @@ TEST_F(AudioMixing, SettingsTakeEffectAtTheFrameEnd) {
     EXPECT_NEAR(heard().first, 0.2f, 1e-5);
 }
 
+TEST_F(AudioMixing, EachGroupFollowsItsOwnVolumeAndOneShotsAreEffects) {
+    // A music source whose one-shots (the dialogs' clicks on the music slot) are effects.
+    source.clip = level(0.1f, 5.0);
+    source.loop = true;
+    source.group = "music";
+    source.play();
+    AudioSource& bed = tw.add<AudioSource>("Bed");
+    bed.clip = level(0.2f, 5.0);
+    bed.group = "ambience";
+    bed.loop = true;
+    bed.play();
+    tw.frame();
+    const struct {
+        float music, effects, ambience, master;
+        bool click;
+        float heard;
+    } cases[] = {
+        {1, 1, 1, 1, false, 0.3f},    {0, 1, 1, 1, false, 0.2f}, {0, 1, 0, 1, false, 0.0f},
+        {0, 1, 0, 1, true, 0.4f},     {1, 0, 1, 1, true, 0.3f},  {0.5f, 1, 1, 1, false, 0.25f},
+        {1, 1, 1, 0.5f, true, 0.35f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.music << " " << c.effects << " " << c.ambience << " "
+                                        << c.master << " click " << c.click);
+        mixer.setGroupVolume(AudioGroup::Music, c.music);
+        mixer.setGroupVolume(AudioGroup::Effects, c.effects);
+        mixer.setGroupVolume(AudioGroup::Ambience, c.ambience);
+        mixer.setMasterVolume(c.master);
+        if (c.click) source.playOneShot(level(0.4f, 0.2));
+        tw.frame();
+        EXPECT_NEAR(heard().first, c.heard, 1e-5);
+        heard(300);  // the click is over
+    }
+}
+
+TEST_F(AudioMixing, AGroupNameThatIsNoneOfTheThreePlaysAsAnEffectAndSaysSo) {
+    EXPECT_EQ(AudioMixer::groupNamed("music"), AudioGroup::Music);
+    EXPECT_EQ(AudioMixer::groupNamed("ambience"), AudioGroup::Ambience);
+    EXPECT_EQ(AudioMixer::groupNamed("effects"), AudioGroup::Effects);
+    EXPECT_FALSE(AudioMixer::groupNamed("Music").has_value());
+    AudioSource& odd = tw.add<AudioSource>("Odd");
+    odd.group = "musik";
+    odd.setEnabled(false);
+    odd.setEnabled(true);
+    EXPECT_EQ(odd.audioGroup(), AudioGroup::Effects);
+    EXPECT_EQ(
+        tw.log().count("audio: Odd has no sound group \"musik\" (effects, music or ambience); it "
+                       "plays as an effect"),
+        1);
+    odd.clip = level(0.3f, 5.0);
+    odd.play();
+    mixer.setGroupVolume(AudioGroup::Music, 0);
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.3f, 1e-5);
+}
+
+TEST_F(AudioMixing, SilencedOutputIsQuietUntilLetGoAndGlidesWithoutAJump) {
+    source.clip = level(0.5f, 5.0);
+    source.loop = true;
+    source.play();
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.5f, 1e-5);
+    mixer.setSilenced(true);
+    EXPECT_TRUE(mixer.silenced());
+    std::vector<float> out(2 * 100);
+    mixer.mix(out.data(), 100);
+    // The first buffer fades out: no sample jumps by more than a small step.
+    for (int i = 1; i < 100; ++i)
+        EXPECT_LE(std::abs(out[2 * i] - out[2 * (i - 1)]), 0.5f / 50) << i;
+    EXPECT_NEAR(out[2 * 99], 0.0f, 1e-6);
+    EXPECT_NEAR(heard().first, 0.0f, 1e-6);
+    tw.seconds(0.5);
+    EXPECT_TRUE(source.isPlaying()) << "the music goes on unheard";
+    mixer.setSilenced(false);
+    EXPECT_NEAR(heard().first, 0.5f, 1e-5);
+}
+
+TEST_F(AudioMixing, WhileTheGameIsHeldGameplaySourcesStartNoOneShots) {
+    AudioSource& gun = tw.add<AudioSource>("Gun");
+    gun.pausesWithGame = true;
+    source.clip = level(0.1f, 5.0);
+    source.loop = true;
+    source.play();
+    tw.frame();
+    tw->setTimeScale(0);
+    gun.playOneShot(level(0.2f, 0.5));
+    AudioSource::playClipAtPoint(tw.world(), level(0.2f, 0.5), Vec3(0));
+    source.playOneShot(level(0.4f, 0.5));  // a dialog's click
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.5f, 1e-5) << "the music and the click, nothing else";
+    EXPECT_FALSE(gun.isPlayingOneShots());
+    EXPECT_TRUE(source.isPlaying());
+    tw->setTimeScale(1);
+    heard(600);
+    gun.playOneShot(level(0.2f, 0.5));
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.3f, 1e-5) << "back in play, the gun sounds again";
+}
+
 TEST_F(AudioMixing, OutputIsClippedToFullScale) {
     source.clip = level(0.9f, 5.0);
     source.play();
@@ -280,6 +380,19 @@ TEST_F(AudioMixing, PlacedSoundsFadeWithDistanceAndPanToTheirSide) {
     std::tie(l, r) = heard();
     EXPECT_NEAR(l, 0.5f / 20, 1e-5);
     EXPECT_NEAR(r, 0.0f, 1e-5);
+}
+
+TEST_F(AudioMixing, ASoundAtAPointCarriesDownTheStreet) {
+    SceneObject& ears = tw.object("Ears");
+    ears.add<AudioListener>();
+    const float near = AudioMixer::kPointNearDistance;
+    AudioSource::playClipAtPoint(tw.world(), level(0.4f, 5.0), Vec3(0, 0, near * 0.5f));
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.4f, 1e-5) << "full within the near distance";
+    heard(5000);
+    AudioSource::playClipAtPoint(tw.world(), level(0.4f, 5.0), Vec3(0, 0, near * 2));
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.2f, 1e-5) << "half at twice that";
 }
 
 TEST_F(AudioMixing, PitchAndRateConversionMoveThroughTheClipAtTheRightSpeed) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Assets.h"
@@ -35,10 +38,19 @@ TEST_F(GeneratedSounds, EverySoundIsThereAudibleAndOfAFittingLength) {
         const char* name;
         double minSeconds, maxSeconds;
     } sounds[] = {
-        {"click", 0.01, 0.1},      {"gun", 0.05, 0.5},      {"rocket", 0.5, 2.0},
-        {"explosion", 1.0, 3.0},   {"footsteps", 0.3, 1.2}, {"transformation", 0.8, 2.5},
-        {"engine_loop", 0.5, 2.0}, {"success", 0.8, 2.5},   {"failure", 0.8, 2.5},
+        {"click", 0.01, 0.1},
+        {"gun", 0.05, 0.5},
+        {"rocket", 0.5, 2.0},
+        {"explosion", 1.0, 3.0},
+        {"footsteps", 0.3, 1.2},
+        {"transformation", 0.8, 2.5},
+        {"engine_loop", 0.5, 2.0},
+        {"success", 0.8, 2.5},
+        {"failure", 0.8, 2.5},
         {"reload", 0.2, 1.0},
+        {"music_menu", 4.0, 16.0},
+        {"music_play", 4.0, 16.0},
+        {"ambience_traffic", 2.0, 10.0},
     };
     for (const auto& s : sounds) {
         auto clip = load(s.name);
@@ -50,19 +62,33 @@ TEST_F(GeneratedSounds, EverySoundIsThereAudibleAndOfAFittingLength) {
 }
 
 TEST_F(GeneratedSounds, LoopingSoundsHaveNoSeam) {
-    auto engine = load("engine_loop");
-    ASSERT_TRUE(engine);
-    // The step from the last sample back to the first is no bigger than steps inside it.
-    const auto& s = engine->samples();
-    float largestStep = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
+    for (const char* name : {"engine_loop", "music_menu", "music_play", "ambience_traffic"}) {
+        auto loop = load(name);
+        if (!loop) continue;
+        EXPECT_EQ(loop->channels(), 1) << name;
+        // The step from the last sample back to the first is no bigger than most steps inside
+        // it: a click would stand far out of them.
+        const auto& s = loop->samples();
+        std::vector<float> steps;
+        for (size_t i = 1; i < s.size(); ++i)
+            steps.push_back(std::fabs(s[i] - s[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 99 / 100]) << name;
+    }
 
     auto steps = load("footsteps");
     ASSERT_TRUE(steps);
     EXPECT_LT(std::fabs(steps->samples().front()), 0.01f);
     EXPECT_LT(std::fabs(steps->samples().back()), 0.01f);
+}
+
+TEST_F(GeneratedSounds, AllTheAudioTogetherStaysSmall) {
+    uintmax_t bytes = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(test::contentDir()) / "audio"))
+        if (e.path().extension() == ".wav") bytes += e.file_size();
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LE(bytes, 3u << 20) << "the game's audio should stay within about 3 MB";
 }
 
 }  // namespace
