@@ -62,7 +62,7 @@ double AudioSource::time() const {
 
 void AudioSource::playClipAtPoint(World& world, const Asset<AudioClip>& c, Vec3 position,
                                   float volume) {
-    if (!c || world.timeScale() == 0) return;
+    if (!c) return;
     AudioMixer::of(world).startAt(c.ptr, position, volume);
 }
 

@@ -23,8 +23,9 @@ enum class AudioGroup;
 // `group` says which of the player's volumes the source's own clip follows: "effects" (the
 // default), "music" or "ambience"; its one-shots are always effects. A source that
 // `pausesWithGame` belongs to the game's world (weapons, footsteps, the robot): while the game
-// is held (time scale 0) it starts no one-shots, and sounds at a point do not start either,
-// so a pause stops new effects while the music and the dialogs' clicks go on.
+// is held (time scale 0) it starts no one-shots, so a pause starts no new effects while the
+// music and the dialogs' clicks go on. (Sounds at a point come from hits, which need physics
+// steps, and no step runs while the game is held.)
 //
 // With spatialBlend above 0 the sound fades with the distance from the listener (full within
 // minDistance, minDistance / distance beyond it, no quieter than at maxDistance) and pans to

@@ -327,7 +327,6 @@ TEST_F(AudioMixing, WhileTheGameIsHeldGameplaySourcesStartNoOneShots) {
     tw.frame();
     tw->setTimeScale(0);
     gun.playOneShot(level(0.2f, 0.5));
-    AudioSource::playClipAtPoint(tw.world(), level(0.2f, 0.5), Vec3(0));
     source.playOneShot(level(0.4f, 0.5));  // a dialog's click
     tw.frame();
     EXPECT_NEAR(heard().first, 0.5f, 1e-5) << "the music and the click, nothing else";

@@ -115,6 +115,37 @@ TEST_F(InputSdl, FocusLossReleasesHeldKeys) {
     EXPECT_TRUE(in.getKeyUp(Key::D));
 }
 
+TEST_F(InputSdl, TheWindowOrTheAppInFrontHasTheFocusAndLosingItLetsGo) {
+    EXPECT_TRUE(in.hasFocus()) << "a run starts in front";
+    SDL_Event background{};
+    background.type = SDL_APP_DIDENTERBACKGROUND;
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_Event leaving{};
+    leaving.type = SDL_APP_WILLENTERBACKGROUND;
+    const struct {
+        SDL_Event away, back;
+    } cases[] = {
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {background, foreground},
+        {leaving, foreground},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away.type);
+        in.handleSdlEvent(keyEvent(SDL_KEYDOWN, SDLK_w));
+        tw.frame();
+        in.handleSdlEvent(c.away);
+        EXPECT_FALSE(in.hasFocus());
+        tw.frame();
+        EXPECT_TRUE(in.getKeyUp(Key::W)) << "nothing stays held";
+        in.handleSdlEvent(c.away);  // said twice: still away
+        EXPECT_FALSE(in.hasFocus());
+        in.handleSdlEvent(c.back);
+        EXPECT_TRUE(in.hasFocus());
+        tw.frame();
+    }
+}
+
 TEST_F(InputSdl, ControllerSticksGrowUpwards) {
     in.injectGamepadConnected(4);
     SDL_Event e{};
