@@ -10,6 +10,7 @@
 #include "app/HeadlessFrontend.h"
 #include "app/Monkey.h"
 #include "app/RunStats.h"
+#include "app/SaveNotice.h"
 #include "app/ScriptRunner.h"
 #include "menus/GameSettings.h"
 #include "platform/audio/AudioMixer.h"
@@ -21,6 +22,7 @@
 #include "platform/input/Input.h"
 #include "platform/packages/browser/Application.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SaveSystem.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 #include "state/GlobalScripts.h"
@@ -85,6 +87,8 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
 
     auto platform = parsePlatform(o.platform);
     Input::setPlatform(platform.value_or(Platform::Desktop));
+    // The store of an earlier run in this process lets go of its folder (and saves) first.
+    Prefs::install(nullptr);
     Prefs::install(std::make_shared<Store>(o.saveDir.empty() ? Store::defaultDirectory()
                                                              : std::filesystem::path(o.saveDir)));
     Application::clearQuitRequest();
@@ -111,6 +115,9 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     Input::of(world);
     UiSystem::of(world);
     SceneManager& scenes = SceneManager::of(world);
+    SaveSystem::of(world);
+    // Up from the first frame when this copy cannot save (another copy has the folder).
+    SaveNotice::install(world);
     frontend->attach(world);
     // Whatever shows or renders the game plays its sound; a headless run only when asked.
     // Without an output the mixer logs why and the game goes on silently.
@@ -172,6 +179,8 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
         while (frame()) {
         }
     }
+    // Whatever the last frame changed, and a save still being retried, get one more try.
+    Prefs::current().flush();
     if (o.stats) stats.print(out, world);
     return code;
 }

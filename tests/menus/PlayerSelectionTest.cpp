@@ -280,6 +280,7 @@ TEST(SelectionRestart, ABoughtRobotIsOwnedAfterARestart) {
         screen.onBuyButtonPressed();
         screen.onYesButtonPressed();
     }
+    Prefs::install(nullptr);                           // the game quits, saving what it changed
     Prefs::install(std::make_shared<sb::Store>(dir));  // the next run opens the same folder
     sb::test::TestWorld tw;
     auto& screen = tw.add<PlayerSelection>("PlayerSelection");

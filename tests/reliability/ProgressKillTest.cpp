@@ -2,14 +2,17 @@
 // city of the first level, wins level after level through the game's own success dialog (which
 // opens the next level in the store),
 // and is killed with SIGKILL at a random moment; the store it leaves must hold, for every key,
-// the value before the write in flight or after it, and never lose a win the game had already
-// finished (the game logs "levelopenafter" once a win's writes are done).
+// the value before the win in flight or after it, and never lose a win the game had already
+// saved (a win is saved at the end of its frame; the script lets a frame pass after each win,
+// so a win is saved once the next one has begun, which the game logs as "levelopen<N>").
 //
 // Also here: a full disk (a file-size limit), on which the win's save fails, the game goes on
-// with the progress in memory, and the save file keeps the previous values.
+// with the progress in memory, shows the player why it cannot save, and the save file keeps the
+// previous values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -68,7 +71,8 @@ std::string winScript(int first) {
     for (int level = first; level < kLevels; ++level) {
         s << "set GameDialogs_QVD1.diaCalled false\n"
           << "set GlobalScripts::CurrLevelIndex " << level << "\n"
-          << "call GameDialogs_QVD1.Dia_Success\n";
+          << "call GameDialogs_QVD1.Dia_Success\n"
+          << "frames 1\n";
     }
     return s.str();
 }
@@ -89,6 +93,22 @@ std::vector<std::string> winArgs(const std::string& dir, const std::string& scri
         args.insert(args.end(), {"--content", fixtures("reliability"), "--scene", "Win"});
     }
     return args;
+}
+
+// Wins the run began: each logs "levelopen<N>" twice before anything else.
+int winsBegun(const Ended& run) {
+    int lines = 0;
+    std::size_t pos = 0;
+    const std::string prefix = "levelopen";
+    while ((pos = run.err.find(prefix, pos)) != std::string::npos) {
+        const bool lineStart = pos == 0 || run.err[pos - 1] == '\n';
+        const std::size_t next = pos + prefix.size();
+        if (lineStart && next < run.err.size() &&
+            (std::isdigit(static_cast<unsigned char>(run.err[next])) || run.err[next] == '-'))
+            ++lines;
+        pos = next;
+    }
+    return (lines + 1) / 2;
 }
 
 std::string describe(const Values& v) {
@@ -150,8 +170,8 @@ TEST(ProgressUnderKill, EveryKeyHoldsTheOldOrTheNewValueAndNoFinishedWinIsLost) 
         Ended run = runGame(launch);
         ASSERT_TRUE(run.killed || run.exitCode == 0) << run.all();
 
-        const int finished = (run.countLines("levelopenafter") + 1) / 2;
         const int wins = static_cast<int>(states.size()) - 1;
+        const int finished = run.exitCode == 0 ? wins : std::max(0, winsBegun(run) - 1);
         ASSERT_LE(finished, wins);
         if (run.killed && finished > 0 && finished < wins) ++killedMidway;
 
@@ -201,6 +221,11 @@ TEST(ProgressOnAFullDisk, TheWinIsKeptInMemoryTheGameGoesOnAndTheFileKeepsTheOld
               "call GameDialogs_QVD1.Dia_Success\n"
               "expect log \"misionsucess\"\n"
               "expect prefs Tank1 == 2\n"
+              "expect active SaveNotice.panel == false\n"  // saved at the end of the frame
+              "frames 1\n"
+              "expect active SaveNotice.panel == true\n"
+              "expect text SaveNotice.label == \"Progress could not be saved: the disk is full. "
+              "It is kept while the game runs and saved as soon as that works again.\"\n"
               "frames 30\n"
               "set GameDialogs_QVD1.diaCalled false\n"
               "set GlobalScripts::CurrLevelIndex 1\n"
@@ -218,7 +243,8 @@ TEST(ProgressOnAFullDisk, TheWinIsKeptInMemoryTheGameGoesOnAndTheFileKeepsTheOld
     EXPECT_EQ(reopened.get("LevelOpen"), 1);
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == sb::Store::kFileName || name.ends_with(".bak"))
+        EXPECT_TRUE(name == sb::Store::kFileName || name == sb::Store::kLockFileName ||
+                    name.ends_with(".bak"))
             << "left behind: " << name;
     }
 }

@@ -109,6 +109,8 @@ void World::frame(float dt) {
     flushDestroyQueue();
     if (holes_ > 64 || (holes_ > 0 && holes_ * 4 > static_cast<int>(lists_[0].size())))
         compactLists();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onChangesDone(*this);
     // End-of-frame actions may queue more (a scene switch that loads another).
     auto actions = std::move(endOfFrame_);
     endOfFrame_.clear();
@@ -117,6 +119,8 @@ void World::frame(float dt) {
     flushDestroyQueue();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->onFrameEnd(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onChangesDone(*this);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->onRender(*this);
     inFrame_ = false;

@@ -28,7 +28,11 @@ class WorldSystem {
     virtual void onFrameBegin(World&) {}                // 1: input snapshot, UI events
     virtual void onSimulate(World&, float /*step*/) {}  // 3: the physics step and its events
     virtual void onFrameEnd(World&) {}                  // 7: after the destroy queue
-    virtual void onRender(World&) {}                    // 8
+    // The frame's changes are made: at 6b (after the destroy queue, before the end-of-frame
+    // actions and scene switches) and at 7b (after onFrameEnd, before onRender). Saving waits
+    // for these points so that what one frame changes together is saved together.
+    virtual void onChangesDone(World&) {}
+    virtual void onRender(World&) {}  // 8
 };
 
 // Owns the scenes and their objects and runs the frame. One frame:
@@ -38,8 +42,8 @@ class WorldSystem {
 //      systems' onSimulate (the step itself, contacts, triggers)
 //   4. pending onStart (objects made in step 3), onFrame of all
 //   5. delayed calls and timed sequences that are due
-//   6. onAfterFrame of all
-//   7. destroy queue, end-of-frame actions (scene switches), systems' onFrameEnd
+//   6. onAfterFrame of all; destroy queue; systems' onChangesDone
+//   7. end-of-frame actions (scene switches), systems' onFrameEnd, systems' onChangesDone
 //   8. systems' onRender
 // Each pass walks the list as it was when the pass began: what is created during a pass
 // joins the next one; what is destroyed during a pass is skipped.

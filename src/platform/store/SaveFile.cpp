@@ -1,6 +1,7 @@
 #include "platform/store/SaveFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,16 @@
 namespace sb {
 namespace {
 
+SaveFile::FaultHook& faultHook() {
+    static SaveFile::FaultHook hook;
+    return hook;
+}
+
+int fault(SaveFile::Step step, const std::filesystem::path& file) {
+    const auto& hook = faultHook();
+    return hook ? hook(step, file) : 0;
+}
+
 // A descriptor that is closed on every path out of a function.
 class Fd {
   public:
@@ -23,6 +34,11 @@ class Fd {
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     bool valid() const { return fd_ >= 0; }
     // Closes now and reports the result: a delayed write error can surface here.
     int close() {
@@ -36,14 +52,16 @@ class Fd {
     int fd_;
 };
 
-int syncFd(int fd) {
+int syncFd(int fd, const std::filesystem::path& file, SaveFile::Step step) {
+    if (int err = fault(step, file)) return err;
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return errno;
     }
     return 0;
 }
 
-int writeAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
+    if (int err = fault(SaveFile::Step::Write, file)) return err;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -139,11 +157,13 @@ SaveFile::ReadResult SaveFile::read(const std::filesystem::path& file, std::size
 }
 
 int SaveFile::writeSynced(const std::filesystem::path& file, std::string_view bytes) {
+    if (int err = fault(Step::Create, file)) return err;
     Fd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid()) return errno;
-    int err = writeAll(fd.get(), bytes);
-    if (err == 0) err = syncFd(fd.get());
+    int err = writeAll(fd.get(), bytes, file);
+    if (err == 0) err = syncFd(fd.get(), file, Step::Sync);
     if (err == 0) err = checkContents(fd.get(), bytes);
+    if (err == 0) err = fault(Step::Close, file);
     int closeErr = fd.close();
     if (err == 0) err = closeErr;
     if (err != 0) ::unlink(file.c_str());
@@ -153,6 +173,7 @@ int SaveFile::writeSynced(const std::filesystem::path& file, std::string_view by
 int SaveFile::linkOver(const std::filesystem::path& from, const std::filesystem::path& scratch,
                        const std::filesystem::path& to) {
     ::unlink(scratch.c_str());
+    if (int err = fault(Step::Link, scratch)) return err;
     if (::link(from.c_str(), scratch.c_str()) != 0) return errno;
     int err = rename(scratch, to);
     if (err != 0) ::unlink(scratch.c_str());
@@ -160,6 +181,7 @@ int SaveFile::linkOver(const std::filesystem::path& from, const std::filesystem:
 }
 
 int SaveFile::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (int err = fault(Step::Rename, to)) return err;
     if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
     return 0;
 }
@@ -167,7 +189,7 @@ int SaveFile::rename(const std::filesystem::path& from, const std::filesystem::p
 int SaveFile::syncDirectory(const std::filesystem::path& dir) {
     Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) return errno;
-    int err = syncFd(fd.get());
+    int err = syncFd(fd.get(), dir, Step::SyncDirectory);
     // Some file systems cannot sync a directory at all; their renames are as durable as
     // they get, which is not a failure of this write.
     if (err == EINVAL || err == ENOTSUP) err = 0;
@@ -177,6 +199,46 @@ int SaveFile::syncDirectory(const std::filesystem::path& dir) {
 
 void SaveFile::removeIfPresent(const std::filesystem::path& file) {
     ::unlink(file.c_str());
+}
+
+const char* SaveFile::stepName(Step step) {
+    switch (step) {
+        case Step::Create:
+            return "create";
+        case Step::Write:
+            return "write";
+        case Step::Sync:
+            return "fsync";
+        case Step::Close:
+            return "close";
+        case Step::Link:
+            return "link";
+        case Step::Rename:
+            return "rename";
+        case Step::SyncDirectory:
+            return "fsync of the folder";
+    }
+    return "?";
+}
+
+int SaveFile::lock(const std::filesystem::path& file, int& fd) {
+    fd = -1;
+    Fd lockFd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!lockFd.valid()) return errno;
+    while (::flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return errno == EAGAIN ? EWOULDBLOCK : errno;
+    }
+    fd = lockFd.release();
+    return 0;
+}
+
+void SaveFile::unlock(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+void SaveFile::setFaultHook(FaultHook hook) {
+    faultHook() = std::move(hook);
 }
 
 std::string SaveFile::describe(int error) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,22 @@ class SaveFile {
     static void removeIfPresent(const std::filesystem::path& file);
 
     static std::string describe(int error);
+
+    // Takes an exclusive advisory lock (flock) on `file`, creating it if need be, without
+    // waiting. On success `fd` holds the descriptor that keeps the lock (the kernel drops it
+    // when the process ends, however it ends); EWOULDBLOCK means another holder has it.
+    static int lock(const std::filesystem::path& file, int& fd);
+    static void unlock(int& fd);
+
+    // The steps of a save that touch the disk, in the order a save takes them.
+    enum class Step { Create, Write, Sync, Close, Link, Rename, SyncDirectory };
+    static const char* stepName(Step step);
+    // A test seam: called before each step with the file it acts on; a non-zero result is
+    // the errno that step fails with (the step is not carried out). A hook may also end the
+    // process there, which is how tests stop a save between any two of its steps. Null (the
+    // default) runs every step.
+    using FaultHook = std::function<int(Step, const std::filesystem::path&)>;
+    static void setFaultHook(FaultHook hook);
 };
 
 }  // namespace sb

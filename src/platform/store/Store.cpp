@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -171,8 +173,16 @@ Store::Store(std::filesystem::path dir)
         // Only allocation can throw in open(); the game goes on with what was read, if any.
         note("store: could not open the save file, starting empty");
         values_.clear();
-        diskCurrent_ = false;
+        dirty_ = true;
     }
+}
+
+Store::~Store() {
+    try {
+        if (persistent_ && dirty_ && !lockedOut_) commit();
+    } catch (...) {
+    }
+    SaveFile::unlock(lockFd_);
 }
 
 std::filesystem::path Store::sibling(std::string_view suffix) const {
@@ -206,19 +216,92 @@ std::string Store::keepAside(const std::filesystem::path& damaged) {
     return fmt::format("kept as {}", aside.string());
 }
 
-void Store::open() {
+namespace {
+
+// The cause of a failed save as the player is told it.
+std::string causeOf(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "the disk is full";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "the save folder is not writable";
+        case ENOENT:
+        case ENOTDIR:
+        case EEXIST:
+        case EINVAL:
+            return "the save folder is missing or is not a folder";
+        case EIO:
+            return "the disk reported an error";
+        default:
+            break;
+    }
+    std::string text = SaveFile::describe(err);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+bool lockingUnsupported(int err) {
+    return err == ENOLCK || err == ENOTSUP || err == EOPNOTSUPP || err == EINVAL;
+}
+
+}  // namespace
+
+// Makes the directory and takes its lock; 0 once this store may write there. Only the holder
+// of the lock removes what an interrupted save left behind, so a second copy starting never
+// deletes the temporary file the first is writing.
+int Store::takeFolder() {
+    if (ownsFolder_) return 0;
+    if (lockedOut_) return EWOULDBLOCK;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec) {
-        note("store: cannot use save directory {} ({}), progress will not be kept", dir_.string(),
-             ec.message());
-        diskCurrent_ = false;
-        return;
+    if (ec) return ec.value() != 0 ? ec.value() : EIO;
+    int err = SaveFile::lock(dir_ / std::string(kLockFileName), lockFd_);
+    if (err == EWOULDBLOCK) {
+        lockedOut_ = true;
+        note("{} ({})", kLockedOutMessage, dir_.string());
+        return err;
     }
-    usable_ = true;
-    // Left over by a write that was cut short; never part of the store.
-    SaveFile::removeIfPresent(sibling(".tmp"));
-    SaveFile::removeIfPresent(sibling(".bak.tmp"));
+    if (lockingUnsupported(err)) {
+        // A file system without locks still saves; only the guard against a second copy is lost.
+        note("store: the save folder {} cannot be locked ({}), saving without the lock",
+             dir_.string(), SaveFile::describe(err));
+        err = 0;
+    }
+    if (err != 0) return err;
+    ownsFolder_ = true;
+    removeLeftovers();
+    return 0;
+}
+
+void Store::removeLeftovers() {
+    const std::string tempPrefix = std::string(kFileName) + ".tmp";
+    const std::string backupTempPrefix = std::string(kFileName) + ".bak.tmp";
+    std::error_code ec;
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(tempPrefix) || name.starts_with(backupTempPrefix))
+            leftovers.push_back(it->path());
+    }
+    for (const auto& file : leftovers)
+        SaveFile::removeIfPresent(file);
+}
+
+void Store::open() {
+    if (int err = takeFolder(); err != 0 && !lockedOut_) {
+        note("store: cannot use save directory {} ({}), changes kept in memory only", dir_.string(),
+             SaveFile::describe(err));
+        failure_ = err;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir_, ec)) return;
+        // A folder that exists but cannot be written to is still read.
+    }
 
     Loaded main = loadFile(file_);
     if (main.state == Load::Valid) {
@@ -231,8 +314,12 @@ void Store::open() {
     Loaded backup = loadFile(backupFile);
     if (main.state == Load::Missing && backup.state == Load::Missing) return;  // first run
 
-    std::string mainNote = main.state == Load::Damaged ? keepAside(file_) : std::string();
-    std::string backupNote = backup.state == Load::Damaged ? keepAside(backupFile) : std::string();
+    // Only the folder's writer moves anything; a locked-out copy reads what it can.
+    auto aside = [&](const std::filesystem::path& damaged) {
+        return ownsFolder_ ? keepAside(damaged) : damaged.string() + " left in place";
+    };
+    std::string mainNote = main.state == Load::Damaged ? aside(file_) : std::string();
+    std::string backupNote = backup.state == Load::Damaged ? aside(backupFile) : std::string();
     if (main.state == Load::Damaged) {
         if (backup.state == Load::Valid) {
             note("store: damaged save file {}, using backup", mainNote);
@@ -253,8 +340,8 @@ void Store::open() {
     values_.insert(backup.values.begin(), backup.values.end());
     // Put the save file back now, so the next run starts clean instead of recovering again.
     // The backup stays as it is: with no committed save file there is nothing to rotate.
-    diskCurrent_ = false;
-    commit();
+    dirty_ = true;
+    if (ownsFolder_) commit();
 }
 
 bool Store::checkKey(std::string_view key) const {
@@ -286,9 +373,8 @@ bool Store::set(std::string_view key, int32_t value) {
         if (!checkKey(key)) return false;
         auto it = values_.find(key);
         if (it != values_.end()) {
-            // Readers write clamped values back every time; an unchanged value that is
-            // already on disk costs nothing.
-            if (it->second == value && diskCurrent_) return true;
+            // Readers write clamped values back every time; an unchanged value costs nothing.
+            if (it->second == value) return true;
             it->second = value;
         } else {
             if (values_.size() >= kMaxKeys) {
@@ -301,18 +387,73 @@ bool Store::set(std::string_view key, int32_t value) {
             }
             values_.emplace(std::string(key), value);
         }
-        return commit();
+        dirty_ = true;
+        return true;
     } catch (...) {
-        diskCurrent_ = false;
         return false;
     }
+}
+
+bool Store::flush() {
+    if (!dirty_ && failure_ == 0) return true;
+    retryClockSet_ = false;
+    try {
+        return commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Store::flushIfDue(double now) {
+    if (!dirty_ && failure_ == 0) return true;
+    if (lockedOut_) return !dirty_;
+    if (failure_ != 0 && retryClockSet_ && now >= lastAttempt_ &&
+        now - lastAttempt_ < kRetrySeconds) {
+        return false;
+    }
+    bool saved = false;
+    try {
+        saved = commit();
+    } catch (...) {
+    }
+    if (!saved) {
+        retryClockSet_ = true;
+        lastAttempt_ = now;
+    }
+    return saved;
+}
+
+Store::Saving Store::saving() const {
+    if (lockedOut_) return Saving::LockedOut;
+    return failure_ != 0 ? Saving::Failing : Saving::Working;
+}
+
+std::string Store::problem() const {
+    switch (saving()) {
+        case Saving::Working:
+            return {};
+        case Saving::LockedOut:
+            return std::string(kLockedOutMessage);
+        case Saving::Failing:
+            break;
+    }
+    return "Progress could not be saved: " + causeOf(failure_) +
+           ". It is kept while the game runs and saved as soon as that works again.";
+}
+
+void Store::fail(int err) {
+    if (failure_ == 0) {
+        note("store: could not save {} ({}), changes kept in memory only", file_.string(),
+             SaveFile::describe(err));
+    }
+    failure_ = err;
 }
 
 void Store::rotateBackup() {
     // The committed save file becomes the backup: a hard link costs no copy; where links are
     // not supported, the bytes we know it holds are written instead.
     std::filesystem::path backupFile = sibling(".bak");
-    std::filesystem::path scratch = sibling(".bak.tmp");
+    std::filesystem::path scratch = sibling(".bak" + tempSuffix_);
     int err = SaveFile::linkOver(file_, scratch, backupFile);
     if (err != 0) {
         err = SaveFile::writeSynced(scratch, committedBytes_);
@@ -327,11 +468,20 @@ void Store::rotateBackup() {
 }
 
 bool Store::commit() {
-    if (!persistent_) return true;
-    if (!usable_) return false;  // reported once when the store was opened
+    if (!persistent_) {
+        dirty_ = false;
+        return true;
+    }
+    if (lockedOut_) return false;
+    if (int err = takeFolder(); err != 0) {
+        if (!lockedOut_) fail(err);
+        return false;
+    }
+    // Named after the process that writes it (taken now, so a forked child has its own).
+    tempSuffix_ = ".tmp." + std::to_string(::getpid());
     Values snapshot(values_.begin(), values_.end());
     std::string bytes = serialise(snapshot);
-    std::filesystem::path temp = sibling(".tmp");
+    std::filesystem::path temp = sibling(tempSuffix_);
 
     int err = SaveFile::writeSynced(temp, bytes);
     bool replaced = false;
@@ -346,17 +496,14 @@ bool Store::commit() {
         fileIsCommitted_ = true;
         err = SaveFile::syncDirectory(dir_);
     }
-    diskCurrent_ = err == 0;
     if (err != 0) {
-        if (!writeFailing_) {
-            note("store: could not save {} ({}), changes kept in memory only", file_.string(),
-                 SaveFile::describe(err));
-        }
-        writeFailing_ = true;
+        fail(err);
         return false;
     }
-    if (writeFailing_) note("store: saving {} works again", file_.string());
-    writeFailing_ = false;
+    if (failure_ != 0) note("store: saving {} works again", file_.string());
+    failure_ = 0;
+    dirty_ = false;
+    retryClockSet_ = false;
     return true;
 }
 

@@ -119,6 +119,7 @@ TEST(StoreCrash, AWriterKilledAtAnyMomentLeavesTheLastOrTheInFlightCommit) {
         Store store(dir.path());
         for (int k = 0; k < kKeys; ++k) {
             ASSERT_TRUE(store.set(key(k), -1));
+            ASSERT_TRUE(store.flush());
             model[key(k)] = -1;
         }
     }
@@ -138,7 +139,9 @@ TEST(StoreCrash, AWriterKilledAtAnyMomentLeavesTheLastOrTheInFlightCommit) {
             const char ready = 'r';
             if (!reports.write(&ready, 1)) ::_exit(2);
             for (int32_t step = 1; step <= kMaxSteps; ++step) {
-                if (!store.set(key(step % kKeys), round * 100000 + step)) ::_exit(3);
+                if (!store.set(key(step % kKeys), round * 100000 + step) || !store.flush()) {
+                    ::_exit(3);
+                }
                 if (!reports.write(&step, sizeof step)) ::_exit(4);
             }
             ::pause();
@@ -202,6 +205,7 @@ TEST(StoreCrash, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
     {
         Store store(dir.path());
         ASSERT_TRUE(store.set("A", 1));
+        ASSERT_TRUE(store.flush());
         ASSERT_TRUE(store.set("B", 5));
     }
     const std::string fileBefore = *readBytes(dir.file());
@@ -225,8 +229,8 @@ TEST(StoreCrash, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
         if (::setrlimit(RLIMIT_FSIZE, &tiny) != 0) ::_exit(2);
 
         Report failing{};
-        failing.firstSet = store.set("A", 2);
-        failing.secondSet = store.set("C", 7);
+        failing.firstSet = store.set("A", 2) && store.flush();
+        failing.secondSet = store.set("C", 7) && store.flush();
         failing.readA = store.get("A");
         failing.readC = store.get("C");
         failing.logLines = static_cast<int>(logs.lines().size());
@@ -237,7 +241,7 @@ TEST(StoreCrash, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
         if (::setrlimit(RLIMIT_FSIZE, &normal) != 0) ::_exit(5);
         Report recovered{};
         // The same value as the failed set: it is not on disk yet, so it must be written.
-        recovered.firstSet = store.set("A", 2);
+        recovered.firstSet = store.set("A", 2) && store.flush();
         recovered.logLines = static_cast<int>(logs.lines().size());
         if (!toParent.write(&recovered, sizeof recovered)) ::_exit(6);
         ::_exit(0);
@@ -255,8 +259,11 @@ TEST(StoreCrash, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
     EXPECT_EQ(failing.logLines, 1);
     EXPECT_EQ(readBytes(dir.file()), fileBefore);
     EXPECT_EQ(readBytes(dir.file(".bak")), backupBefore);
-    EXPECT_FALSE(std::filesystem::exists(dir.file(".tmp")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file(".corrupt")));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "progress.sav" || name == "progress.sav.bak" || name == "progress.lock")
+            << "left behind: " << name;
+    }
 
     const char go = 'g';
     ASSERT_TRUE(toChild.write(&go, 1));

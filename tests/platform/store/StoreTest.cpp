@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -11,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SaveFile.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreTestSupport.h"
 
@@ -38,7 +42,9 @@ class StoreFiles : public ::testing::Test {
         Store store(at.path());
         ASSERT_TRUE(store.set("A", 1));
         ASSERT_TRUE(store.set("B", 1));
+        ASSERT_TRUE(store.flush());
         ASSERT_TRUE(store.set("A", 2));
+        ASSERT_TRUE(store.flush());
     }
 
     TempDir dir;
@@ -66,25 +72,45 @@ TEST_F(StoreFiles, ValuesSurviveAReopenAndAbsentKeysReadZero) {
     EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST_F(StoreFiles, OpeningCreatesTheDirectoryButWritesNothingUntilASet) {
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(StoreFiles, OpeningCreatesTheDirectoryAndItsLockButWritesNothingUntilAFlush) {
     auto nested = dir.path() / "data" / "shiftbot";
     Store store(nested);
     EXPECT_TRUE(std::filesystem::is_directory(nested));
-    EXPECT_TRUE(std::filesystem::is_empty(nested));
+    EXPECT_EQ(namesIn(nested), std::vector<std::string>{"progress.lock"});
     EXPECT_TRUE(store.set("MyPlayers", 2));
+    EXPECT_EQ(store.get("MyPlayers"), 2);
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_FALSE(std::filesystem::exists(nested / "progress.sav"));
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.unsaved());
     EXPECT_EQ(parseFile(nested / "progress.sav"), (Store::Values{{"MyPlayers", 2}}));
 }
 
-TEST_F(StoreFiles, TheFileEachSetReplacesBecomesTheBackup) {
+// The changes between two flushes are one replacement: one generation, one backup rotation.
+TEST_F(StoreFiles, TheFileEachFlushReplacesBecomesTheBackup) {
     Store store(dir.path());
     ASSERT_TRUE(store.set("A", 1));
+    ASSERT_TRUE(store.flush());
     EXPECT_FALSE(std::filesystem::exists(dir.file(".bak")));
     ASSERT_TRUE(store.set("A", 2));
-    EXPECT_EQ(parseFile(dir.file(".bak")), (Store::Values{{"A", 1}}));
+    ASSERT_TRUE(store.set("A", 3));
     ASSERT_TRUE(store.set("B", 3));
-    EXPECT_EQ(parseFile(dir.file(".bak")), (Store::Values{{"A", 2}}));
-    EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"A", 2}, {"B", 3}}));
-    EXPECT_FALSE(std::filesystem::exists(dir.file(".tmp")));
+    EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"A", 1}}));
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(parseFile(dir.file(".bak")), (Store::Values{{"A", 1}}));
+    EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"A", 3}, {"B", 3}}));
+    ASSERT_TRUE(store.flush());  // nothing changed: nothing written
+    EXPECT_EQ(parseFile(dir.file(".bak")), (Store::Values{{"A", 1}}));
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"progress.lock", "progress.sav", "progress.sav.bak"}));
 }
 
 // Every kind of damage, with each state the backup can be in: the store must come up with
@@ -161,6 +187,7 @@ TEST_F(StoreFiles, ADamagedSaveFileFallsBackToTheBackupOrEmpty) {
             EXPECT_TRUE(store->set("C", 9));
             Entries after = expected;
             after.emplace_back("C", 9);
+            store.reset();  // saves on the way out
             store = std::make_unique<Store>(at.path());
             EXPECT_EQ(store->entries(), after);
         }
@@ -199,15 +226,17 @@ TEST_F(StoreFiles, AMissingSaveFileIsRestoredFromTheBackup) {
     EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"A", 1}, {"B", 1}}));
 }
 
-TEST_F(StoreFiles, ALeftoverTempFileOfAnInterruptedWriteIsIgnored) {
+TEST_F(StoreFiles, LeftoverTempFilesOfInterruptedWritesAreIgnoredAndRemoved) {
     writeTwoGenerations(dir);
     writeBytes(dir.file(".tmp"), "shiftbot-store 1\nA=12");
     writeBytes(dir.file(".bak.tmp"), "half a backup");
+    writeBytes(dir.file(".tmp.4242"), "shiftbot-store 1\nA=13");
+    writeBytes(dir.file(".bak.tmp.4242"), "half a backup");
     logs.clear();
     Store store(dir.path());
     EXPECT_EQ(store.entries(), (Entries{{"A", 2}, {"B", 1}}));
-    EXPECT_FALSE(std::filesystem::exists(dir.file(".tmp")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file(".bak.tmp")));
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"progress.lock", "progress.sav", "progress.sav.bak"}));
     EXPECT_TRUE(logs.lines().empty());
 }
 
@@ -244,7 +273,8 @@ TEST_F(StoreFiles, InvalidKeysAreIgnoredAndReportedOncePerKey) {
     const std::string longest(Store::kMaxKeyLength, 'k');
     EXPECT_TRUE(store.set(longest, 1));
     EXPECT_TRUE(store.set("a.b-c_D9", 2));
-    EXPECT_EQ(Store(dir.path()).entries(), (Entries{{"a.b-c_D9", 2}, {longest, 1}}));
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"a.b-c_D9", 2}, {longest, 1}}));
 }
 
 TEST_F(StoreFiles, AnUnusableDirectoryKeepsValuesInMemoryAndReportsOnce) {
@@ -254,14 +284,128 @@ TEST_F(StoreFiles, AnUnusableDirectoryKeepsValuesInMemoryAndReportsOnce) {
         SCOPED_TRACE(path.string());
         logs.clear();
         Store store(path);
-        EXPECT_FALSE(store.set("LevelOpen", 2));
-        EXPECT_FALSE(store.set("Tank1", 3));
+        EXPECT_EQ(store.saving(), Store::Saving::Failing);
+        EXPECT_NE(store.problem().find("the save folder is missing or is not a folder"),
+                  std::string::npos)
+            << store.problem();
+        EXPECT_TRUE(store.set("LevelOpen", 2));
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.set("Tank1", 3));
+        EXPECT_FALSE(store.flush());
         EXPECT_EQ(store.get("LevelOpen"), 2);
         EXPECT_EQ(store.get("Tank1"), 3);
         ASSERT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.lines()[0].rfind("store: cannot use save directory", 0), 0u);
     }
     EXPECT_EQ(readBytes(notADir), "x");
+}
+
+// Every file in the folder with its bytes, to show that a store changed nothing there.
+std::map<std::string, std::string> folderBytes(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        all[e.path().filename().string()] = readBytes(e.path()).value_or("(unreadable)");
+    return all;
+}
+
+// A second store on a folder another one holds plays along with what is saved there, but
+// never writes, renames or removes anything in it, and says why for the whole of its life.
+TEST_F(StoreFiles, ASecondStoreOnAHeldFolderReadsItButNeverTouchesIt) {
+    auto first = std::make_unique<Store>(dir.path());
+    ASSERT_TRUE(first->set("Tank1", 6));
+    ASSERT_TRUE(first->set("LevelOpen", 2));
+    ASSERT_TRUE(first->flush());
+    ASSERT_TRUE(first->set("Tank1", 6));
+    // What the first store may be writing at this very moment, and a damaged backup.
+    writeBytes(dir.file(".tmp.4242"), "shiftbot-store 1\nTank1=7");
+    writeBytes(dir.file(".bak"), "not a store\n");
+    const auto before = folderBytes(dir.path());
+    logs.clear();
+
+    {
+        Store second(dir.path());
+        EXPECT_EQ(second.entries(), (Entries{{"LevelOpen", 2}, {"Tank1", 6}}));
+        EXPECT_EQ(second.saving(), Store::Saving::LockedOut);
+        EXPECT_EQ(second.problem(), Store::kLockedOutMessage);
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.lines()[0].rfind(std::string(Store::kLockedOutMessage), 0), 0u);
+        EXPECT_TRUE(second.set("Tank1", 1));
+        EXPECT_TRUE(second.set("LevelOpen", 1));
+        EXPECT_EQ(second.get("Tank1"), 1);  // it plays on with its own values
+        EXPECT_FALSE(second.flush());
+        EXPECT_FALSE(second.flushIfDue(100.0));
+        EXPECT_EQ(folderBytes(dir.path()), before);
+    }  // and saves nothing on the way out
+    EXPECT_EQ(folderBytes(dir.path()), before);
+    EXPECT_EQ(first->saving(), Store::Saving::Working);
+
+    // Once the first lets go, the folder is the next store's, which tidies it up.
+    first.reset();
+    Store third(dir.path());
+    EXPECT_EQ(third.saving(), Store::Saving::Working);
+    EXPECT_EQ(third.get("Tank1"), 6);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".tmp.4242")));
+    ASSERT_TRUE(third.set("Tank2", 2));
+    EXPECT_TRUE(third.flush());
+}
+
+// A failed save keeps the changes, names its cause in plain words, is tried again no more than
+// once a second, and the notice goes once a save gets through.
+TEST_F(StoreFiles, AFailedSaveIsRetriedOnceASecondAndNamesItsCause) {
+    struct Case {
+        int error;
+        SaveFile::Step step;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {ENOSPC, SaveFile::Step::Write, "the disk is full"},
+        {EDQUOT, SaveFile::Step::Sync, "the disk is full"},
+        {EFBIG, SaveFile::Step::Write, "the disk is full"},
+        {EACCES, SaveFile::Step::Create, "the save folder is not writable"},
+        {EROFS, SaveFile::Step::Rename, "the save folder is not writable"},
+        {EIO, SaveFile::Step::SyncDirectory, "the disk reported an error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SaveFile::stepName(c.step)) + " " + std::to_string(c.error));
+        TempDir at;
+        Store store(at.path());
+        ASSERT_TRUE(store.set("Tank1", 2));
+        ASSERT_TRUE(store.flush());
+        int attempts = 0;
+        bool failing = true;
+        // The save file's own steps (the backup's are not the save's).
+        SaveFile::setFaultHook([&](SaveFile::Step step, const std::filesystem::path& file) {
+            const std::string name = file.filename().string();
+            if (name.find(".bak") != std::string::npos) return 0;
+            if (step == SaveFile::Step::Create) ++attempts;
+            return failing && step == c.step ? c.error : 0;
+        });
+        logs.clear();
+        ASSERT_TRUE(store.set("Tank1", 3));
+        EXPECT_FALSE(store.flushIfDue(10.0));
+        EXPECT_EQ(store.saving(), Store::Saving::Failing);
+        EXPECT_NE(store.problem().find(c.cause), std::string::npos) << store.problem();
+        EXPECT_EQ(store.get("Tank1"), 3);
+        EXPECT_FALSE(store.flushIfDue(10.5));
+        EXPECT_FALSE(store.flushIfDue(10.99));
+        EXPECT_EQ(attempts, 1);
+        EXPECT_FALSE(store.flushIfDue(11.0));
+        EXPECT_EQ(attempts, 2);
+        failing = false;
+        EXPECT_FALSE(store.flushIfDue(11.5));  // still waiting for its second
+        EXPECT_EQ(attempts, 2);
+        EXPECT_TRUE(store.flushIfDue(12.0));
+        EXPECT_EQ(attempts, 3);
+        EXPECT_EQ(store.saving(), Store::Saving::Working);
+        EXPECT_EQ(store.problem(), "");
+        SaveFile::setFaultHook(nullptr);
+        EXPECT_EQ(parseFile(at.file()), (Store::Values{{"Tank1", 3}}));
+        // One line when it starts failing, one when it works again.
+        EXPECT_EQ(logs.lines().size(), 2u);
+        // A save after a failure that nothing followed is tried at once.
+        ASSERT_TRUE(store.set("Tank1", 4));
+        EXPECT_TRUE(store.flushIfDue(12.1));
+    }
 }
 
 TEST(StoreMemory, KeepsValuesWithoutTouchingTheDisk) {
@@ -350,7 +494,8 @@ TEST(StorePrefs, IsAMemoryStoreUntilOneIsInstalled) {
     EXPECT_EQ(&Prefs::current(), store.get());
     EXPECT_FALSE(Prefs::HasKey("LevelOpen"));
     Prefs::SetInt("Tank2", 5);
-    EXPECT_EQ(Store(dir.path()).get("Tank2"), 5);
+    EXPECT_TRUE(Prefs::current().flush());
+    EXPECT_EQ(parseFile(dir.file()), (Store::Values{{"Tank2", 5}}));
 
     Prefs::install(nullptr);
     EXPECT_FALSE(Prefs::HasKey("Tank2"));
