@@ -160,6 +160,7 @@ class SmallDisk {
             why_ = "not root";
             return;
         }
+        ::umount2(at_.c_str(), MNT_DETACH);  // one left by a run that died mounted
         if (::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") !=
             0) {
             why_ = std::string("mount failed: ") + std::strerror(errno);

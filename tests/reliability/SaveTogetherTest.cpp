@@ -52,17 +52,16 @@ Values with(Values base, const Values& more) {
 }
 
 struct Change {
-    const char* name;
+    const char* tag;
     Values before;  // on disk when the change starts
     Values after;   // the halves of the change
 };
 
 // Winning level 5 (index 4), the last of world 1, with its fifth level open.
-const Change kWin{"last-level win",
-                  with(kConfirmed, {{"Tank1", 5}, {"LevelOpen", 1}}),
-                  {{"Tank1", 6}, {"LevelOpen", 2}}};
+const Change kWin{
+    "Win", with(kConfirmed, {{"Tank1", 5}, {"LevelOpen", 1}}), {{"Tank1", 6}, {"LevelOpen", 2}}};
 // Buying robot 1 for 100 with 120 in the wallet.
-const Change kPurchase{"purchase",
+const Change kPurchase{"Purchase",
                        with(kConfirmed, {{"Total_Currency", 120}, {"car1", 0}}),
                        {{"Total_Currency", 20}, {"car1", 1}}};
 
@@ -195,7 +194,7 @@ class SavedTogether : public ::testing::TestWithParam<const Change*> {
 // player is told, the change holds in memory, and the retry a second later saves both halves.
 TEST_P(SavedTogether, AFailureAtAnyStepOfTheSaveKeepsBothHalvesOrNeitherAndTheRetrySavesBoth) {
     const Change& change = *GetParam();
-    const fs::path dir = scratchDir("together-fail");
+    const fs::path dir = scratchDir(std::string("together-fail-") + change.tag);
     const auto steps = stepsOfTheSave(change, dir / "count");
     ASSERT_GE(steps.size(), 5u);
     int failed = 0;
@@ -238,7 +237,7 @@ TEST_P(SavedTogether, AFailureAtAnyStepOfTheSaveKeepsBothHalvesOrNeitherAndTheRe
 // every confirmed key.
 TEST_P(SavedTogether, AKillAtAnyStepOfTheSaveLeavesBothHalvesOrNeither) {
     const Change& change = *GetParam();
-    const fs::path dir = scratchDir("together-kill");
+    const fs::path dir = scratchDir(std::string("together-kill-") + change.tag);
     const auto steps = stepsOfTheSave(change, dir / "count");
     ASSERT_GE(steps.size(), 5u);
     int both = 0, neither = 0;
@@ -285,9 +284,7 @@ TEST_P(SavedTogether, AKillAtAnyStepOfTheSaveLeavesBothHalvesOrNeither) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SavedTogether, ::testing::Values(&kWin, &kPurchase),
-                         [](const auto& info) {
-                             return std::string(&*info.param == &kWin ? "Win" : "Purchase");
-                         });
+                         [](const auto& info) { return std::string(info.param->tag); });
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
