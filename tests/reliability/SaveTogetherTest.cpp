@@ -277,7 +277,9 @@ TEST_P(SavedTogether, AKillAtAnyStepOfTheSaveLeavesBothHalvesOrNeither) {
         EXPECT_FALSE(fs::exists(save / "progress.sav.corrupt"));
         both += got == "both";
         neither += got == "neither";
-        if (at == steps.size()) EXPECT_EQ(got, "both") << "a finished save is kept";
+        if (at == steps.size()) {
+            EXPECT_EQ(got, "both") << "a finished save is kept";
+        }
     }
     EXPECT_GT(neither, 0);
     EXPECT_GT(both, 0);
