@@ -1,5 +1,7 @@
 #include "ads/RewardedVideoCaller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -9,7 +11,7 @@
 
 SB_REFLECT(RewardedVideoCaller, sb::Behaviour) {
     r.field("Rewardtext", &RewardedVideoCaller::Rewardtext);
-    r.field("rewardamount", &RewardedVideoCaller::rewardamount);
+    r.money("rewardamount", &RewardedVideoCaller::rewardamount);
     r.op("showvideo", &RewardedVideoCaller::showvideo);
     r.op("increasetext",
          static_cast<void (RewardedVideoCaller::*)()>(&RewardedVideoCaller::increasetext));
@@ -27,10 +29,10 @@ void RewardedVideoCaller::showvideo() {
 }
 
 void RewardedVideoCaller::increasetext(sb::Object*, const void*) {
-    // Saturates rather than wrapping round to a negative amount.
-    rewardamount = rewardamount > std::numeric_limits<int>::max() - kReward
-                       ? std::numeric_limits<int>::max()
-                       : rewardamount + kReward;
+    // Saturates rather than wrapping round to a negative amount; an amount below 0 (which
+    // neither content nor a script can set) counts as none.
+    const int64_t earned = static_cast<int64_t>(std::max(rewardamount, 0)) + kReward;
+    rewardamount = static_cast<int>(std::min<int64_t>(earned, std::numeric_limits<int>::max()));
     if (sb::Text* t = Rewardtext.get()) t->text = std::to_string(rewardamount);
     MainAdsManagerController::videocomplete.removeAll();
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -99,6 +100,13 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     if (o.script == "-") {
         script = &std::cin;
     } else if (!o.script.empty()) {
+        // A folder opens like a file and then reads as nothing: a run that would do nothing
+        // and pass.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            err << "cannot run the script " << o.script << ": it is a folder, not a file\n";
+            return 2;
+        }
         scriptFile.open(o.script);
         if (!scriptFile) {
             err << "cannot open the script " << o.script << '\n';

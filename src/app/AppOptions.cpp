@@ -1,6 +1,9 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -23,6 +26,18 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+std::optional<double> parseMonkeySeconds(std::string_view text) {
+    std::string s(text);
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    // Not finite, not positive, or more than a day of game time: a typing mistake, and the
+    // frame count it makes would not fit.
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0 || v > kMaxMonkeySeconds)
+        return std::nullopt;
+    return v;
+}
+
 std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptions& o,
                                      std::ostream& outStream, std::ostream& errStream) {
     CLI::App app{"Shiftbot: a robot that turns into a car, a motorbike, a helicopter and a plane."};
@@ -31,7 +46,15 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_flag("--offscreen", o.offscreen,
                  "Render without a display (for screenshot), at a fixed frame rate");
     app.add_option("--script", o.script, "Run an automation script (FILE, or - for stdin)");
-    app.add_option("--save-dir", o.saveDir, "Folder of the saved progress");
+    app.add_option("--save-dir", o.saveDir, "Folder of the saved progress")
+        ->check(
+            [](const std::string& dir) -> std::string {
+                // An empty name would quietly fall back to the player's own save folder.
+                return dir.empty() ? "an empty folder name; leave --save-dir out for the usual "
+                                     "save folder"
+                                   : std::string();
+            },
+            "DIR");
     app.add_option("--seed", o.seed, "Seed of the game's random numbers")->capture_default_str();
     app.add_option("--fps", o.fps, "Frames per second of headless runs")
         ->check(CLI::Range(1, 1000))
@@ -51,11 +74,19 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_option("--ads-config", o.adsConfig,
                    "The ad configuration document (default: config/ads.xml of the content)")
         ->check(CLI::ExistingFile);
-    double monkeySeconds = 0;
-    auto* monkey = app.add_option("--monkey", monkeySeconds,
+    std::string monkeyText;
+    auto* monkey = app.add_option("--monkey", monkeyText,
                                   "Press random buttons, keys and sticks for SECONDS of game "
                                   "time, then report failed checks and memory")
-                       ->check(CLI::PositiveNumber);
+                       ->check(
+                           [](const std::string& text) -> std::string {
+                               return parseMonkeySeconds(text)
+                                          ? std::string()
+                                          : "a number of game seconds above 0 and at most "
+                                            "86400 (a day): " +
+                                                text;
+                           },
+                           "SECONDS");
     monkey->excludes(app.get_option("--script"));
     app.add_flag("--autoplay", o.autoplay,
                  "A bot plays: through the screens, then level after level, with the player's "
@@ -80,10 +111,11 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, outStream, errStream);
+        // --help is not an error; any fault of the command line ends the run with 2.
+        return app.exit(e, outStream, errStream) == 0 ? 0 : 2;
     }
     if (level->count() > 0) o.level = levelValue;
-    if (monkey->count() > 0) o.monkeySeconds = monkeySeconds;
+    if (monkey->count() > 0) o.monkeySeconds = parseMonkeySeconds(monkeyText);
     if (window->count() > 0) parseWindowSize(windowSize, o.windowWidth, o.windowHeight);
     return std::nullopt;
 }

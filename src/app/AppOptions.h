@@ -12,6 +12,11 @@ namespace sb {
 // 7680x4320); false, with the numbers untouched, for anything else.
 bool parseWindowSize(std::string_view text, int& width, int& height);
 
+// The longest soak run of --monkey, in game seconds: a day.
+inline constexpr double kMaxMonkeySeconds = 86'400;
+// The seconds of --monkey: a finite number above 0 and at most kMaxMonkeySeconds.
+std::optional<double> parseMonkeySeconds(std::string_view text);
+
 // The command line of the executable.
 struct AppOptions {
     bool headless = false;
@@ -34,7 +39,7 @@ struct AppOptions {
     int windowHeight = 720;
 
     // Fills `out`; returns an exit code when the process should stop here (--help: 0, a bad
-    // command line: non-zero, with the message written to `out`/`err`).
+    // command line: 2, with the message written to `out`/`err`).
     static std::optional<int> parse(int argc, const char* const* argv, AppOptions& out,
                                     std::ostream& outStream, std::ostream& errStream);
 };

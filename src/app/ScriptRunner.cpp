@@ -4,7 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/Expectation.h"
@@ -37,13 +40,53 @@ bool number(const ScriptToken& t, double& out) {
     return end == t.text.c_str() + t.text.size() && std::isfinite(out);
 }
 
+// Text as JSON can carry it: a byte that is not part of valid UTF-8 (a script may write any
+// bytes into a label) is shown as \xHH instead of making the output unwritable.
+std::string printable(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;  // no overlong forms
+            if (c == 0xED) hi = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+        }
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            const unsigned char b = p[i + k];
+            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+        }
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += fmt::format("\\x{:02X}", c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 nlohmann::json toJson(const Value& v) {
     struct Visitor {
         nlohmann::json operator()(std::monostate) const { return nullptr; }
         nlohmann::json operator()(bool b) const { return b; }
         nlohmann::json operator()(int64_t i) const { return i; }
         nlohmann::json operator()(double d) const { return d; }
-        nlohmann::json operator()(const std::string& s) const { return s; }
+        nlohmann::json operator()(const std::string& s) const { return printable(s); }
         nlohmann::json operator()(const Vec2& a) const { return {a.x, a.y}; }
         nlohmann::json operator()(const Vec3& a) const { return {a.x, a.y, a.z}; }
         nlohmann::json operator()(const Vec4& a) const { return {a.x, a.y, a.z, a.w}; }
@@ -52,10 +95,10 @@ nlohmann::json toJson(const Value& v) {
             return {e.x, e.y, e.z};
         }
         nlohmann::json operator()(SceneObject* o) const {
-            return o ? nlohmann::json(o->name()) : nlohmann::json(nullptr);
+            return o ? nlohmann::json(printable(o->name())) : nlohmann::json(nullptr);
         }
         nlohmann::json operator()(Component* c) const {
-            return c ? nlohmann::json(c->object().name()) : nlohmann::json(nullptr);
+            return c ? nlohmann::json(printable(c->object().name())) : nlohmann::json(nullptr);
         }
         nlohmann::json operator()(const Value::List& l) const {
             nlohmann::json a = nlohmann::json::array();
@@ -111,22 +154,77 @@ ScriptRunner::~ScriptRunner() {
     removeLogSink(sink_);
 }
 
+ScriptRunner::Read ScriptRunner::readLine(std::istream& in, std::string& line, std::string& why) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || in.bad()) return Read::Error;
+    if (!in.good()) return Read::End;
+    errno = 0;
+    try {
+        for (;;) {
+            const int c = buf->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                // A file read to its end and one whose read failed look alike here; errno
+                // tells them apart (EISDIR for a folder, EIO for a failing disk).
+                if (errno != 0) {
+                    why = std::strerror(errno);
+                    in.setstate(std::ios::badbit);
+                    return Read::Error;
+                }
+                in.setstate(std::ios::eofbit);
+                return line.empty() ? Read::End : Read::Line;
+            }
+            if (c == '\n') return Read::Line;
+            if (line.size() >= kMaxLineLength) return Read::TooLong;
+            line.push_back(static_cast<char>(c));
+        }
+    } catch (const std::exception& e) {
+        why = errno != 0 ? std::strerror(errno) : e.what();
+        return Read::Error;
+    }
+}
+
 int ScriptRunner::run(std::istream& script, const std::string& name) {
-    std::string line;
-    std::vector<std::string> lines;
-    while (std::getline(script, line))
-        lines.push_back(line);
     name_ = name;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        Status s = runLine(lines[i], static_cast<int>(i + 1));
+    std::string line;
+    // Each line runs as soon as it is read: a script fed through a pipe drives the game while
+    // it is written, and an endless one costs no more memory than its longest line.
+    auto next = [&](int number) -> std::optional<int> {
+        std::string why;
+        switch (readLine(script, line, why)) {
+            case Read::Line:
+                return std::nullopt;
+            case Read::End:
+                return -1;
+            case Read::TooLong:
+                err_ << name_ << ":" << number << ": error: a line longer than " << kMaxLineLength
+                     << " characters\n";
+                return 2;
+            case Read::Error:
+                err_ << name_ << ":" << number << ": error: cannot read the script"
+                     << (why.empty() ? "" : " (" + why + ")") << '\n';
+                return 2;
+        }
+        return 2;
+    };
+    for (int number = 1;; ++number) {
+        if (auto stop = next(number)) {
+            if (*stop >= 0) return *stop;
+            break;
+        }
+        Status s = runLine(line, number);
         if (s == Status::Error) return 2;
         if (s == Status::Failed) return 1;
         if (s == Status::Ended) {
-            for (size_t k = i + 1; k < lines.size(); ++k) {
+            for (int k = number + 1;; ++k) {
+                if (auto stop = next(k)) {
+                    if (*stop >= 0) return *stop;
+                    break;
+                }
                 std::vector<ScriptToken> t;
                 std::string e;
-                if (ScriptLine::split(lines[k], t, e) && t.empty()) continue;
-                err_ << where_ << "the game ended before the script did (line " << k + 1
+                if (ScriptLine::split(line, t, e) && t.empty()) continue;
+                err_ << where_ << "the game ended before the script did (line " << k
                      << " did not run)\n";
                 return 1;
             }
@@ -188,8 +286,21 @@ ScriptRunner::Status ScriptRunner::frames(int n) {
 }
 
 int ScriptRunner::framesFor(double seconds) const {
-    // Whole frames, forgiving the float error of seconds / frame time.
-    return static_cast<int>(std::max(0.0, std::ceil(seconds / host_.frameTime - 1e-4)));
+    // Whole frames, forgiving the float error of seconds / frame time; bounded before the
+    // conversion, which past the range of int would be undefined.
+    const double frames = std::ceil(seconds / host_.frameTime - 1e-4);
+    if (!(frames > 0)) return 0;
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+}
+
+std::string ScriptRunner::secondsError(const char* what, const ScriptToken& t,
+                                       double& seconds) const {
+    if (!number(t, seconds))
+        return std::string(what) + " takes a number of seconds, got \"" + t.text + "\"";
+    if (seconds < 0 || seconds > kMaxSeconds)
+        return std::string(what) + " takes from 0 to " + fmt::format("{:g}", kMaxSeconds) +
+               " seconds (a day of game time), got " + t.text;
+    return {};
 }
 
 ScriptRunner::Status ScriptRunner::cmdFrames(const Tokens& t) {
@@ -201,8 +312,8 @@ ScriptRunner::Status ScriptRunner::cmdFrames(const Tokens& t) {
 
 ScriptRunner::Status ScriptRunner::cmdWait(const Tokens& t) {
     double s;
-    if (t.size() != 2 || !number(t[1], s) || s < 0 || s > 1e6)
-        return error("wait takes a number of seconds");
+    if (t.size() != 2) return error("wait takes a number of seconds");
+    if (std::string e = secondsError("wait", t[1], s); !e.empty()) return error(e);
     return frames(framesFor(s));
 }
 
@@ -356,9 +467,9 @@ ScriptRunner::Status ScriptRunner::cmdExpect(const Tokens& t) {
 
 ScriptRunner::Status ScriptRunner::cmdUntil(const Tokens& t) {
     double seconds;
-    if (t.size() < 4 || t[t.size() - 2].text != "within" || !number(t.back(), seconds) ||
-        seconds < 0)
+    if (t.size() < 4 || t[t.size() - 2].text != "within")
         return error("until takes a condition and \"within SECONDS\"");
+    if (std::string e = secondsError("within", t.back(), seconds); !e.empty()) return error(e);
     Tokens cond(t.begin(), t.end() - 2);
     Expectation e;
     std::string err, seen;
@@ -444,7 +555,7 @@ ScriptRunner::Status ScriptRunner::cmdPrint(const Tokens& t) {
     Operand x;
     std::string err;
     if (!resolver_.resolve(t[1].text, x, err)) return error(err);
-    nlohmann::json line = {{t[1].text, toJson(x.value)}};
+    nlohmann::json line = {{printable(t[1].text), toJson(x.value)}};
     out_ << line.dump() << '\n';
     out_.flush();
     return Status::Ok;

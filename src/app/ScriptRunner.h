@@ -47,22 +47,32 @@ class ScriptRunner {
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // The whole script; the process exit code: 0 all held, 1 a failure, 2 a script error.
-    // A game that ends before the script does is a failure.
+    // The whole script, each line run as it is read; the process exit code: 0 all held,
+    // 1 a failure, 2 a script error (a line that cannot be read, or is longer than
+    // kMaxLineLength, included). A game that ends before the script does is a failure.
     int run(std::istream& script, const std::string& name);
     // One line (`lineNumber` for messages).
     Status runLine(std::string_view line, int lineNumber = 0);
 
     bool anyFailed() const { return anyFailed_; }
+
+    static constexpr size_t kMaxLineLength = 1 << 16;
+    // The longest wait a script may ask for (`wait`, `until ... within`), and the longest
+    // soak: a day of game time. More is a mistake, which would keep a run busy for days.
+    static constexpr double kMaxSeconds = 86'400;
     // Log lines since the runner was made (the start of the run).
     const std::vector<std::string>& logLines() const { return logLines_; }
 
   private:
     using Tokens = std::vector<ScriptToken>;
+    enum class Read { Line, End, TooLong, Error };
+    static Read readLine(std::istream& in, std::string& line, std::string& why);
     Status frames(int n);
     Status error(const std::string& message);
     Status failure(const std::string& message);
     int framesFor(double seconds) const;
+    // "" when `t` is a number of seconds a script may wait (0 to kMaxSeconds), else why not.
+    std::string secondsError(const char* what, const ScriptToken& t, double& seconds) const;
 
     Status cmdFrames(const Tokens& t);
     Status cmdWait(const Tokens& t);

@@ -1,5 +1,8 @@
 #include "menus/PlayerSelection.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/content/SceneManager.h"
@@ -14,7 +17,7 @@ using namespace sb;
 
 SB_REFLECT(PlayerSelection, sb::Behaviour) {
     r.field("Players", &PlayerSelection::Players);
-    r.field("Players_Price", &PlayerSelection::Players_Price);
+    r.money("Players_Price", &PlayerSelection::Players_Price);
     r.required("Player_Selection_Panel", &PlayerSelection::Player_Selection_Panel);
     r.required("Player_Price_Text", &PlayerSelection::Player_Price_Text);
     r.required("Total_Currency", &PlayerSelection::Total_Currency);
@@ -176,7 +179,11 @@ void PlayerSelection::onYesButtonPressed() {
         onNoButtonPressed();
         return;
     }
-    const int32_t left = money - *price;
+    // Widened and held inside 0..INT32_MAX: a price below 0 (never from content) or money
+    // below 0 (a damaged save) neither overflows nor leaves the wallet below 0.
+    const int64_t exact = static_cast<int64_t>(money) - *price;
+    const int32_t left =
+        static_cast<int32_t>(std::clamp<int64_t>(exact, 0, std::numeric_limits<int32_t>::max()));
     Prefs::SetInt(PrefsKeys::Total_Currency, left);
     if (Text* label = Total_Currency.get()) label->text = std::to_string(left);
     setActive(Are_You_Sure, false);

@@ -3,6 +3,9 @@
 // arrive, and a video closed early or finished after its screen went pays nothing.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "AdRig.h"
 #include "ads/RewardedVideoCaller.h"
 #include "platform/ui/Text.h"
@@ -107,6 +110,32 @@ TEST(RewardedVideo, AVideoThatEndsAfterItsScreenIsGonePaysNobody) {
     rig.tw.frames(25);
     EXPECT_TRUE(rig.tw.logged("Manager Controller Give Reward."));
     EXPECT_EQ(rig.overlay()->placementId, "fb-v") << "the video itself plays on";
+}
+
+// The amount saturates at the top, and an amount below 0 (which neither content nor a script
+// can set) counts as none, so a reward never shows less than the reward itself.
+TEST(RewardedVideo, TheRewardSaturatesAndNeverLeavesTheAmountBelowZero) {
+    struct Case {
+        int start, shown;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {kMax, kMax},
+        {kMax - 499, kMax},
+        {kMax - 500, kMax},
+        {-1, 500},
+        {std::numeric_limits<int>::min(), 500},
+        {7, 507},
+    };
+    for (const Case& c : cases) {
+        AdRig rig("");
+        rig.start();
+        WatchButton button(rig, c.start);
+        button.caller->showvideo();
+        rig.manager->give_Reward();
+        EXPECT_EQ(button.caller->rewardamount, c.shown) << c.start;
+        EXPECT_EQ(button.label->text, std::to_string(c.shown)) << c.start;
+    }
 }
 
 TEST(RewardedVideo, GiveRewardWithoutListenersDoesNothing) {

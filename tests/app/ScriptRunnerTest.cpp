@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include "RunnerProbes.h"
 #include "app/ScriptRunner.h"
@@ -241,12 +244,28 @@ TEST_F(Runner, AFailedExpectationSaysWhatItSawAndTheRunGoesOn) {
 }
 
 TEST_F(Runner, AnythingNotUnderstoodEndsTheRunWithAnError) {
-    const char* bad[] = {"jump 3",         "frames",          "frames -1",
-                         "frames 2.5",     "wait soon",       "key NoSuchKey",
-                         "call RpGauge#1", "call Nope.x",     "print",
-                         "dump now",       "set RpGauge#1",   "until value RpGauge#1.level == 1",
-                         "\"frames\" 1",   "frames \"1",      "stick nobody 0 1",
-                         "click /rig",     "screenshot x.png"};
+    const char* bad[] = {"jump 3",
+                         "frames",
+                         "frames -1",
+                         "frames 2.5",
+                         "wait soon",
+                         "key NoSuchKey",
+                         "call RpGauge#1",
+                         "call Nope.x",
+                         "print",
+                         "dump now",
+                         "set RpGauge#1",
+                         "until value RpGauge#1.level == 1",
+                         "\"frames\" 1",
+                         "frames \"1",
+                         "stick nobody 0 1",
+                         "click /rig",
+                         "screenshot x.png",
+                         "wait nan",
+                         "wait 1e9",
+                         "wait -0.5",
+                         "until value RpGauge#1.ticks > 1 within 1e9",
+                         "until value RpGauge#1.ticks > 1 within nan"};
     for (const char* l : bad) {
         RpGauge::total = 0;
         std::ostringstream e;
@@ -344,7 +363,9 @@ TEST_F(Runner, SetWritesFieldsPartsReferencesAndPrefs) {
     const char* bad[] = {"set RpGauge#1.level fast",    "set RpGauge#2.name x",
                          "set RpGauge#1.offset [1, 2]", "set prefs bad/key 1",
                          "set prefs Tank2 99999999999", "set RpGauge#1.twin /hud",
-                         "set RpGauge#1.slots [1, ",    "set RpGauge#1.label two words"};
+                         "set RpGauge#1.slots [1, ",    "set RpGauge#1.label two words",
+                         "set RpGauge::total 1.5",      "set RpGauge#1.slots[0] -0.25",
+                         "set RpGauge#1.slots [1, 2.5]"};
     for (const char* l : bad)
         EXPECT_EQ(line(l), Status::Error) << l;
 }
@@ -362,6 +383,55 @@ TEST_F(Runner, PrintWritesOneJsonLineAndDumpTheTree) {
     EXPECT_THAT(out.str(), HasSubstr("scene \"Test\" (build index 0, active)"));
     EXPECT_THAT(out.str(), HasSubstr("  \"rig\" active\n    [RpGauge]\n      level = 2.5\n"));
     EXPECT_THAT(out.str(), HasSubstr("\"car c\" tag=TrafficCar inactive"));
+}
+
+// Text that is not valid UTF-8 (a script may write any bytes) prints with each bad byte as
+// \xHH, and valid text beside it as it is.
+TEST_F(Runner, PrintEscapesBytesThatAreNotUtf8) {
+    EXPECT_EQ(script("set /hud.Text.text \"\xc3\xa9t\xe9\xff\xed\xa0\x80\xf0\x9f\x98\x80\"\n"
+                     "print /hud.Text.text\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "{\"/hud.Text.text\":\"\xc3\xa9t\\\\xE9\\\\xFF\\\\xED\\\\xA0\\\\x80"
+              "\xf0\x9f\x98\x80\"}\n");
+}
+
+// Hands out one "frames 1" line per read and notes how many frames had run by then; after
+// `lines` lines the read fails as a failing disk does.
+class TrickleBuf : public std::streambuf {
+  public:
+    TrickleBuf(int lines, const int& frames) : lines_(lines), frames_(frames) {}
+    std::vector<int> framesAtRead;
+
+  protected:
+    int_type underflow() override {
+        if (static_cast<int>(framesAtRead.size()) == lines_) {
+            errno = EIO;
+            return traits_type::eof();
+        }
+        framesAtRead.push_back(frames_);
+        setg(line_, line_, line_ + sizeof line_ - 1);
+        return traits_type::to_int_type(line_[0]);
+    }
+
+  private:
+    int lines_;
+    const int& frames_;
+    char line_[10] = "frames 1\n";
+};
+
+TEST_F(Runner, LinesRunAsTheyAreReadAndAReadErrorEndsTheRun) {
+    TrickleBuf buf(3, framesRun);
+    std::istream in(&buf);
+    EXPECT_EQ(runner.run(in, "t"), 2);
+    EXPECT_EQ(buf.framesAtRead, (std::vector<int>{0, 1, 2})) << "each line runs before the next";
+    EXPECT_THAT(err.str(), HasSubstr("t:4: error: cannot read the script (Input/output error)"));
+
+    err.str("");
+    std::istringstream endless(std::string(70'000, 'x'));
+    EXPECT_EQ(runner.run(endless, "t"), 2);
+    EXPECT_THAT(err.str(), HasSubstr("t:1: error: a line longer than 65536 characters"));
 }
 
 TEST_F(Runner, UntilRunsFramesUntilItHoldsOrTheTimeIsUp) {

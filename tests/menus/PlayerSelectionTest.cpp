@@ -1,7 +1,9 @@
 // The robot selection: paging, ownership, buying with the saved money, going on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -217,6 +219,39 @@ TEST_F(Selection, AFreeRobotStillGoesThroughThePurchase) {
     EXPECT_EQ(stored("car1"), 1);
     EXPECT_EQ(stored(PrefsKeys::Total_Currency), 0);
     EXPECT_TRUE(showsOwned());
+}
+
+// Prices below 0 never come from content (the loader refuses them) and money below 0 only
+// from a damaged save; either way a purchase neither overflows nor leaves the wallet below 0.
+TEST_F(Selection, ThePurchaseArithmeticStaysInsideTheWallet) {
+    struct Case {
+        int32_t money, price;
+        int32_t left;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const Case cases[] = {
+        {kMax, -1, kMax},    // would overflow past the top
+        {kMax, kMin, kMax},  // the lowest price of all
+        {0, kMin, kMax},     // the example that ended at -2147483647
+        {5, -3, 8},          // a negative price pays the player, within range
+        {-50, -60, 10},      // a wallet below 0 and a price further below
+        {kMin, kMin, 0},     // both at the bottom
+        {kMax, kMax, 0},     // all of it
+    };
+    for (const Case& c : cases) {
+        Prefs::SetInt(PrefsKeys::Total_Currency, c.money);
+        Prefs::SetInt("car1", 0);
+        screen->Players_Price = {0, c.price, 0};
+        screen->Right_Pressed();
+        screen->onBuyButtonPressed();
+        ASSERT_TRUE(sure->activeSelf()) << c.money << " " << c.price;
+        screen->onYesButtonPressed();
+        EXPECT_EQ(stored(PrefsKeys::Total_Currency), c.left) << c.money << " - " << c.price;
+        EXPECT_EQ(money->text, std::to_string(c.left));
+        EXPECT_EQ(stored("car1"), 1);
+        screen->Left_Pressed();
+    }
 }
 
 TEST_F(Selection, ABoughtRobotStaysOwnedAfterPaging) {

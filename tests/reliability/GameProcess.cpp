@@ -46,6 +46,16 @@ Ended runGame(const Launch& launch) {
                          static_cast<rlim_t>(*launch.fileSizeLimit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
         }
+        if (launch.addressSpaceLimit) {
+            rlimit limit{static_cast<rlim_t>(*launch.addressSpaceLimit),
+                         static_cast<rlim_t>(*launch.addressSpaceLimit)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+        }
+        if (!launch.stdinFile.empty()) {
+            int in = ::open(launch.stdinFile.c_str(), O_RDONLY);
+            if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
+            ::close(in);
+        }
         std::vector<char*> cargs;
         for (auto& a : argv)
             cargs.push_back(a.data());

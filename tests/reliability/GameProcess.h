@@ -13,6 +13,10 @@ struct Launch {
     std::optional<double> killAfterSeconds;
     // RLIMIT_FSIZE of the child, in bytes; writes past it fail with EFBIG (SIGXFSZ ignored).
     std::optional<long> fileSizeLimit;
+    // RLIMIT_AS of the child, in bytes: an allocation past it fails as on a machine out of
+    // memory. Of no use under ASan, whose shadow memory alone needs far more address space.
+    std::optional<long> addressSpaceLimit;
+    std::string stdinFile;  // the child's standard input, when set
     double timeoutSeconds = 600;
     std::string mark;  // Ended::markSeconds says when this text first reached stderr
     // SIGKILL this long after the mark reached stderr (so that a slow start does not matter).

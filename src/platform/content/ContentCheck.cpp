@@ -65,6 +65,10 @@ ContentCheck::Result ContentCheck::run(const std::filesystem::path& root) {
     for (const std::string& rel : files) {
         if (rel == "build.json") continue;
         ++result.filesChecked;
+        // Templates are kept from file to file, which saves building them again, but only while
+        // they hold less than one load may make: the check stays within twice that.
+        if (scratch.objectCount() > SceneBuilder::kMaxObjects)
+            PrefabLibrary::of(scratch).rollback(0);
         bool listed = std::any_of(build.entries().begin(), build.entries().end(),
                                   [&](const BuildList::Entry& e) { return e.file == rel; });
         if (listed || under(rel, "scenes/")) {

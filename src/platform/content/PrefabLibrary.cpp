@@ -18,46 +18,77 @@ PrefabLibrary::~PrefabLibrary() = default;
 
 SceneObject* PrefabLibrary::templateFor(std::string_view path, ContentError& error,
                                         std::shared_ptr<Prefab>* prefabOut) {
-    std::string err;
-    std::filesystem::path file = Assets::resolve(path, err);
-    if (file.empty()) {
-        error = {std::string(path), "", err};
-        return nullptr;
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = {std::string(path), "", "no such prefab file"};
-        return nullptr;
-    }
-    auto prefab = Assets::load<Prefab>(path, err);
-    if (!prefab) {
-        error = {std::string(path), "", err};
-        return nullptr;
-    }
-    if (prefabOut) *prefabOut = prefab;
-    return templateFor(prefab, error);
+    return lookup(path, error, nullptr, prefabOut).root;
 }
 
 SceneObject* PrefabLibrary::templateFor(const std::shared_ptr<Prefab>& prefab,
                                         ContentError& error) {
-    if (auto it = index_.find(prefab.get()); it != index_.end()) return built_[it->second].root;
+    return lookup(prefab, error, nullptr).root;
+}
+
+PrefabLibrary::Template PrefabLibrary::lookup(std::string_view path, ContentError& error,
+                                              LoadBudget* budget,
+                                              std::shared_ptr<Prefab>* prefabOut) {
+    std::string err;
+    std::filesystem::path file = Assets::resolve(path, err);
+    if (file.empty()) {
+        error = {std::string(path), "", err};
+        return {};
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = {std::string(path), "", "no such prefab file"};
+        return {};
+    }
+    auto prefab = Assets::load<Prefab>(path, err);
+    if (!prefab) {
+        error = {std::string(path), "", err};
+        return {};
+    }
+    if (prefabOut) *prefabOut = prefab;
+    return lookup(prefab, error, budget);
+}
+
+PrefabLibrary::Template PrefabLibrary::lookup(const std::shared_ptr<Prefab>& prefab,
+                                              ContentError& error, LoadBudget* budget) {
+    if (auto it = index_.find(prefab.get()); it != index_.end()) return built_[it->second].made;
     if (isBuilding(*prefab)) {
         error = {prefab->path(), "", "the prefab contains an instance of itself"};
-        return nullptr;
+        return {};
+    }
+    // Each level is a build inside the one before, on the stack: stopped before it runs out.
+    if (building_.size() >= static_cast<size_t>(SceneBuilder::kMaxPrefabDepth)) {
+        error = {prefab->path(), "",
+                 "prefabs nested more than " + std::to_string(SceneBuilder::kMaxPrefabDepth) +
+                     " deep: " + buildingChain() + " > " + prefab->path()};
+        return {};
     }
     building_.push_back(prefab.get());
-    SceneBuilder builder(world_, prefab);
+    SceneBuilder builder(world_, prefab, budget);
     bool ok = builder.run();
     building_.pop_back();
     if (!ok) {
         error = builder.error();
-        return nullptr;
+        return {};
     }
-    SceneObject* root = builder.root();
+    Template made;
+    made.root = builder.root();
+    made.objects = builder.madeObjects();
+    made.components = builder.madeComponents();
+    made.depth = builder.prefabDepth();
     Scene* scene = builder.takeScene();
     index_[prefab.get()] = built_.size();
-    built_.push_back({prefab, scene, root});
-    return root;
+    built_.push_back({prefab, scene, made});
+    return made;
+}
+
+std::string PrefabLibrary::buildingChain() const {
+    std::string chain;
+    for (const Prefab* p : building_) {
+        if (!chain.empty()) chain += " > ";
+        chain += p->path();
+    }
+    return chain;
 }
 
 bool PrefabLibrary::isBuilding(const Prefab& prefab) const {

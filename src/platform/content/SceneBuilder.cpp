@@ -181,10 +181,17 @@ class SceneBuilder::Context : public LoadContext {
         // A prefab may name itself (a projectile that splits): its template is on the way.
         auto loaded = Assets::load<Prefab>(path, error);
         if (loaded && lib.isBuilding(*loaded)) return loaded;
-        if (!lib.templateFor(path, inner, &prefab)) {
+        const PrefabLibrary::Template t = lib.lookup(path, inner, b_.budget_, &prefab);
+        if (!t.root) {
             error = inner.text();
             return nullptr;
         }
+        // Named, not placed: it costs this build nothing, but its nesting counts.
+        if (b_.prefab_ && t.depth + 1 > kMaxPrefabDepth) {
+            error = b_.tooDeep(t.depth, prefab->path());
+            return nullptr;
+        }
+        b_.innerDepth_ = std::max(b_.innerDepth_, t.depth);
         return prefab;
     }
 
@@ -200,15 +207,17 @@ SceneBuilder::SceneBuilder(World& world, std::string path, std::string sceneName
       sceneName_(std::move(sceneName)),
       buildIndex_(buildIndex),
       templateCheckpoint_(PrefabLibrary::of(world).checkpoint()),
+      budget_(&ownBudget_),
       context_(std::make_unique<Context>(*this)) {}
 
-SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Prefab> prefab)
+SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Prefab> prefab, LoadBudget* budget)
     : world_(world),
       path_(prefab->path()),
       sceneName_("prefab " + prefab->path()),
       buildIndex_(-1),
       prefab_(std::move(prefab)),
       templateCheckpoint_(PrefabLibrary::of(world).checkpoint()),
+      budget_(budget ? budget : &ownBudget_),
       context_(std::make_unique<Context>(*this)) {}
 
 SceneBuilder::~SceneBuilder() {
@@ -301,6 +310,48 @@ void SceneBuilder::fail(std::string jsonPath, std::string message) {
     if (!error_.empty()) return;
     error_ = {path_, std::move(jsonPath), std::move(message)};
     phase_ = Phase::Done;
+}
+
+bool SceneBuilder::charge(size_t objects, size_t components, const std::string& placed,
+                          const PathFn& jsonPath) {
+    const bool tooMany = objects > kMaxObjects - std::min(kMaxObjects, budget_->objects);
+    if (tooMany || components > kMaxComponents - std::min(kMaxComponents, budget_->components)) {
+        const size_t limit = tooMany ? kMaxObjects : kMaxComponents;
+        const char* what = tooMany ? "objects" : "components";
+        std::string message =
+            "the load would make more than " + std::to_string(limit) + " " + what + ", " +
+            std::to_string(tooMany ? budget_->objects : budget_->components) + " made so far";
+        if (!placed.empty()) {
+            std::string chain = PrefabLibrary::of(world_).buildingChain();
+            message += " and a copy of " + placed + " making " +
+                       std::to_string(tooMany ? objects : components) +
+                       " more (prefab chain: " + (chain.empty() ? "" : chain + " > ") + placed +
+                       ")";
+        }
+        fail(jsonPath(), std::move(message));
+        return false;
+    }
+    budget_->objects += objects;
+    budget_->components += components;
+    madeObjects_ += objects;
+    madeComponents_ += components;
+    return true;
+}
+
+std::string SceneBuilder::tooDeep(int depth, const std::string& placed) const {
+    std::string chain = PrefabLibrary::of(world_).buildingChain();
+    return "prefabs nested more than " + std::to_string(kMaxPrefabDepth) +
+           " deep: " + (chain.empty() ? "" : chain + " > ") + placed + ", which holds " +
+           std::to_string(depth) + " levels itself";
+}
+
+bool SceneBuilder::useDepth(int depth, const std::string& placed, const PathFn& jsonPath) {
+    if (prefab_ && depth + 1 > kMaxPrefabDepth) {
+        fail(jsonPath(), tooDeep(depth, placed));
+        return false;
+    }
+    innerDepth_ = std::max(innerDepth_, depth);
+    return true;
 }
 
 void SceneBuilder::discard() {
@@ -443,18 +494,22 @@ void SceneBuilder::buildEntry(size_t index) {
             templates_.clear();
             templatesGeneration_ = lib.generation();
         }
-        SceneObject* tmpl;
+        auto where = [&] { return jsonPathOf(index) + "/prefab"; };
+        PrefabLibrary::Template tmpl;
         if (auto it = templates_.find(prefabPath); it != templates_.end()) {
             tmpl = it->second;
         } else {
             ContentError inner;
-            tmpl = lib.templateFor(prefabPath, inner);
-            if (!tmpl) return fail(jsonPathOf(index) + "/prefab", inner.text());
+            tmpl = lib.lookup(prefabPath, inner, budget_);
+            if (!tmpl.root) return fail(where(), inner.text());
+            if (!useDepth(tmpl.depth, prefabPath, where)) return;
             templates_.emplace(prefabPath, tmpl);
         }
-        o = &world_.instantiateIn(*scene_, *tmpl, parent);
+        if (!charge(tmpl.objects, tmpl.components, prefabPath, where)) return;
+        o = &world_.instantiateIn(*scene_, *tmpl.root, parent);
         if (!name.empty()) o->setName(name);
     } else {
+        if (!charge(1, 0, "", [&] { return jsonPathOf(index); })) return;
         o = &world_.createObjectIn(*scene_, name, parent);
     }
     e.object = o;
@@ -568,6 +623,7 @@ bool SceneBuilder::addComponents(Entry& e, size_t index) {
             return false;
         }
         if (!checkFieldNames(*type, c, path, true)) return false;
+        if (!charge(0, 1, "", path)) return false;
         Component* comp = e.object->addByType(*type);
         if (!comp) {
             fail(path() + "/type", "could not make a " + typeName);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/PrefabLibrary.h"
 
 namespace sb {
 
@@ -41,8 +42,9 @@ class SceneBuilder {
   public:
     // A scene file, `path` relative to the content folder.
     SceneBuilder(World& world, std::string path, std::string sceneName, int buildIndex);
-    // The template of a prefab.
-    SceneBuilder(World& world, std::shared_ptr<Prefab> prefab);
+    // The template of a prefab; what it makes is charged to `budget` when it is built for a
+    // load, else to a budget of its own.
+    SceneBuilder(World& world, std::shared_ptr<Prefab> prefab, LoadBudget* budget = nullptr);
     ~SceneBuilder();
     SceneBuilder(const SceneBuilder&) = delete;
     SceneBuilder& operator=(const SceneBuilder&) = delete;
@@ -65,8 +67,23 @@ class SceneBuilder {
     SceneObject* root() const;  // a prefab's root object
     const std::string& path() const { return path_; }
     size_t objectCount() const { return entries_.size(); }
+    // What this build made itself, prefab copies included, the templates it built aside not:
+    // for a prefab, what each copy of it makes.
+    size_t madeObjects() const { return madeObjects_; }
+    size_t madeComponents() const { return madeComponents_; }
+    // Prefab files inside one another in what was built: 1 + the deepest prefab a prefab
+    // places or names; for a scene, the deepest prefab it uses.
+    int prefabDepth() const { return prefab_ ? innerDepth_ + 1 : innerDepth_; }
 
     static constexpr int kMaxDepth = 128;
+    // One load makes at most this many objects and components, counting every prefab copy and
+    // the templates built on the way (the city makes about 7,600 objects, and fewer
+    // components): past that, content is prefabs multiplying one another, and is stopped
+    // before it takes the memory.
+    static constexpr size_t kMaxObjects = 200'000;
+    static constexpr size_t kMaxComponents = 400'000;
+    // Prefabs placing or naming prefabs, at most this many files deep.
+    static constexpr int kMaxPrefabDepth = 16;
 
   private:
     enum class Phase { Parse, Build, Fields, Check, Done };
@@ -116,6 +133,13 @@ class SceneBuilder {
     void checkRequired();
     std::string componentPath(const Pending& p) const;
     void fail(std::string jsonPath, std::string message);
+    // Counts what is about to be made against the load's limits; false (failed) past them.
+    // `placed` is the prefab whose copy makes it, "" for one object or component.
+    bool charge(size_t objects, size_t components, const std::string& placed,
+                const PathFn& jsonPath);
+    // A prefab of `depth` used by this build; false (failed) when that nests too deep.
+    bool useDepth(int depth, const std::string& placed, const PathFn& jsonPath);
+    std::string tooDeep(int depth, const std::string& placed) const;
     void discard();
 
     World& world_;
@@ -135,8 +159,13 @@ class SceneBuilder {
     std::vector<Entry> entries_;
     std::vector<Pending> pending_;
     size_t next_ = 0;
+    LoadBudget ownBudget_;
+    LoadBudget* budget_;
+    size_t madeObjects_ = 0;
+    size_t madeComponents_ = 0;
+    int innerDepth_ = 0;
     // Templates already looked up in this build, by the prefab path as the file writes it.
-    std::unordered_map<std::string, SceneObject*> templates_;
+    std::unordered_map<std::string, PrefabLibrary::Template> templates_;
     uint64_t templatesGeneration_ = 0;
     std::unique_ptr<Context> context_;
 };

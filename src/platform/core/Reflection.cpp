@@ -101,6 +101,33 @@ const char* argKindName(ArgKind kind) {
     return "?";
 }
 
+std::string negativeMoney(const nlohmann::json& j) {
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (std::string err = negativeMoney(j[i]); !err.empty())
+                return "[" + std::to_string(i) + "]: " + err;
+        }
+        return {};
+    }
+    if (j.is_number() && j.get<double>() < 0)
+        return "an amount of money cannot be below 0, got " + j.dump();
+    return {};
+}
+
+std::string negativeMoney(const Value& v) {
+    if (const auto* list = v.as<Value::List>()) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (std::string err = negativeMoney((*list)[i]); !err.empty())
+                return "[" + std::to_string(i) + "]: " + err;
+        }
+        return {};
+    }
+    double d = 0;
+    if ((v.is<int64_t>() || v.is<double>()) && v.toNumber(d) && d < 0)
+        return "an amount of money cannot be below 0, got " + v.toString();
+    return {};
+}
+
 std::string convertArg(ArgKind kind, const Value& in, Value& out) {
     double d = 0;
     switch (kind) {

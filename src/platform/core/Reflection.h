@@ -101,6 +101,11 @@ class TypeRegistry {
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
 };
 
+// "" when a value for an amount of money (a number or a list of them) has none below 0, else
+// what is wrong ("[2]: ..." for a list entry).
+std::string negativeMoney(const nlohmann::json& j);
+std::string negativeMoney(const Value& v);
+
 // Typed assets referenced by path ("audio/click.wav"). Each asset kind registers a loader.
 template <class T>
 struct Asset {
@@ -161,6 +166,25 @@ class TypeBuilder {
     template <class F>
     TypeBuilder& required(std::string name, F T::*member) {
         return field(std::move(name), member, true);
+    }
+
+    // An amount of money, or a list of them (prices): never below 0, in content or set by a
+    // script, so that the arithmetic of buying cannot be driven past its range.
+    template <class F>
+    TypeBuilder& money(std::string name, F T::*member) {
+        field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        f.expected = "an amount of money, 0 or more (" + f.expected + ")";
+        f.load = [load = std::move(f.load)](Component* c, const nlohmann::json& j,
+                                            const LoadContext& ctx) {
+            std::string err = negativeMoney(j);
+            return err.empty() ? load(c, j, ctx) : err;
+        };
+        f.assign = [assign = std::move(f.assign)](Component* c, const Value& v) {
+            std::string err = negativeMoney(v);
+            return err.empty() ? assign(c, v) : err;
+        };
+        return *this;
     }
 
     // A field read and written through the class's own getter and setter.

@@ -73,11 +73,17 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         return "expected " + expected() + ", got " + jsonTypeName(j);
     }
     static std::string assign(I& f, const Value& v) {
+        if (const int64_t* i = v.as<int64_t>()) {
+            if (!inRange(*i)) return "number out of range";
+            f = static_cast<I>(*i);
+            return {};
+        }
         double d;
         if (!v.toNumber(d) || !std::isfinite(d)) return "expected " + expected();
-        d = std::trunc(d);
-        if (d < static_cast<double>(std::numeric_limits<I>::min()) ||
-            d > static_cast<double>(std::numeric_limits<I>::max()))
+        // 1.5 for a count is a mistake to report, not a value to round.
+        if (d != std::trunc(d)) return "expected " + expected() + ", got " + v.toString();
+        // Bounded before the cast: converting a double beyond int64 is undefined.
+        if (std::fabs(d) >= 9.0e18 || !inRange(static_cast<int64_t>(d)))
             return "number out of range";
         f = static_cast<I>(d);
         return {};
