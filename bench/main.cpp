@@ -1,5 +1,7 @@
-// The benchmark runner: Google Benchmark's own console output, then one table of each figure
-// beside the baseline it is judged against, so a run answers "how far from the goal" at once.
+// The benchmark runner: Google Benchmark's own output in whatever format its flags ask for
+// (console, JSON, CSV; --benchmark_out as usual), and beside it, on stderr, one table of each
+// figure against the baseline it is judged by, so a run answers "how far from the goal" at
+// once without spoiling the output a tool reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,13 +21,15 @@ constexpr Pair kPairs[] = {
     {"BM_BehaviourUpdate", "BM_VirtualCallLoop", 2.0},
     {"BM_SceneLoad5000", "BM_SceneParse5000", 4.0},
     {"BM_WorldBoxes", "BM_RawBulletBoxes", 1.15},
-    {"BM_CityFrame", "BM_CityPhysicsOnly", 2.0},
+    {"BM_CityFrame", "BM_CityPhysicsOnly", 1.5},
     {"BM_CityLoad", "BM_CityParse", 3.0},
 };
 
 // Counters worth a line of their own (draw calls, ratios a benchmark works out itself).
-constexpr const char* kCounters[] = {"draw_calls", "spike_ratio", "worst_after_ratio",
-                                     "median_frame_ms"};
+constexpr const char* kCounters[] = {
+    "draw_calls",        "spike_vs_raw_ratio", "worst_after_vs_raw_ratio", "spike_ratio",
+    "worst_after_ratio", "median_frame_ms",    "spike_added_ms",           "raw_spike_ms",
+    "worst_added_ms",    "raw_worst_ms"};
 
 // Counters with a ceiling of their own.
 struct Limit {
@@ -34,8 +38,8 @@ struct Limit {
     double most;
 };
 constexpr Limit kLimits[] = {
-    {"BM_ExplosionSpike", "spike_ratio", 3.0},
-    {"BM_ExplosionSpike", "worst_after_ratio", 2.0},
+    {"BM_ExplosionSpike", "spike_vs_raw_ratio", 1.3},
+    {"BM_ExplosionSpike", "worst_after_vs_raw_ratio", 1.3},
     {"BM_CityRender", "draw_calls", 60},
 };
 
@@ -46,24 +50,45 @@ const Limit* limitOf(const std::string& figure, const std::string& counter) {
     return nullptr;
 }
 
-// Family name: "BM_X/8/real_time" -> "BM_X", and an aggregate "BM_X_median" -> "BM_X" too.
-std::string family(const benchmark::BenchmarkReporter::Run& run) {
-    return run.run_name.function_name;
+std::string pretty(double seconds) {
+    char text[32];
+    if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else if (seconds >= 1e-6)
+        std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.3f ns", seconds * 1e9);
+    return text;
 }
 
-class TableReporter : public benchmark::ConsoleReporter {
+// Passes everything on to the reporter the flags chose and keeps, per family, the median of
+// its repetitions (or its one run) for the table.
+class TableReporter : public benchmark::BenchmarkReporter {
   public:
+    explicit TableReporter(benchmark::BenchmarkReporter* inner) : inner_(inner) {}
+
+    bool ReportContext(const Context& context) override { return inner_->ReportContext(context); }
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        inner_->ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            // With repetitions the median stands for the family; otherwise the single run.
             const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
-            const std::string name = family(run);
-            if (!aggregate && medians_.count(name)) continue;
-            if (aggregate) medians_[name] = true;
+            // "BM_X/8/real_time" and its aggregate "BM_X_median" both stand for "BM_X".
+            const std::string name = run.run_name.function_name;
             Figure& f = figures_[name];
+            if (aggregate && run.aggregate_name == "cv") {
+                // The spread over the repetitions, as a fraction of their mean.
+                f.spread = run.real_accumulated_time;
+                for (const char* counter : kCounters) {
+                    auto it = run.counters.find(counter);
+                    if (it != run.counters.end()) f.spreads[counter] = it->second.value;
+                }
+                continue;
+            }
+            if (aggregate && run.aggregate_name != "median") continue;
+            if (!aggregate && f.fromMedian) continue;
+            f.fromMedian = aggregate;
             f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const char* counter : kCounters) {
                 auto it = run.counters.find(counter);
@@ -73,50 +98,64 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
 
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-22s %12s   %-22s %12s %8s %7s\n", "figure", "time", "baseline", "time",
-                    "ratio", "goal");
-        for (const Pair& p : kPairs) {
-            auto f = figures_.find(p.figure);
-            auto b = figures_.find(p.baseline);
-            if (f == figures_.end() || b == figures_.end() || b->second.seconds <= 0) continue;
-            const double ratio = f->second.seconds / b->second.seconds;
-            std::printf("%-22s %12s   %-22s %12s %7.2fx %6.2fx %s\n", p.figure,
-                        pretty(f->second.seconds).c_str(), p.baseline,
-                        pretty(b->second.seconds).c_str(), ratio, p.goal,
-                        ratio <= p.goal ? "ok" : "OVER");
-        }
-        for (const auto& [name, f] : figures_) {
-            for (const auto& [counter, value] : f.counters) {
-                const Limit* l = limitOf(name, counter);
-                if (!l) {
-                    std::printf("%-22s %s = %g\n", name.c_str(), counter.c_str(), value);
-                    continue;
-                }
-                std::printf("%-22s %s = %g (at most %g) %s\n", name.c_str(), counter.c_str(), value,
-                            l->most, value <= l->most ? "ok" : "OVER");
-            }
-        }
+        inner_->Finalize();
+        printTable(stderr);
     }
 
   private:
     struct Figure {
         double seconds = 0;
+        double spread = -1;  // coefficient of variation over repetitions; -1: one run
+        bool fromMedian = false;
         std::map<std::string, double> counters;
+        std::map<std::string, double> spreads;
     };
-    static std::string pretty(double seconds) {
+
+    static std::string spreadOf(double cv) {
+        if (cv < 0) return "";
         char text[32];
-        if (seconds >= 1e-3)
-            std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-        else if (seconds >= 1e-6)
-            std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
-        else
-            std::snprintf(text, sizeof text, "%.3f ns", seconds * 1e9);
+        std::snprintf(text, sizeof text, " (cv %.0f%%)", cv * 100);
         return text;
     }
+    static double spreadIn(const std::map<std::string, double>& spreads, const std::string& key) {
+        auto it = spreads.find(key);
+        return it == spreads.end() ? -1 : it->second;
+    }
 
+    void printTable(std::FILE* out) const {
+        std::fflush(stdout);
+        std::fprintf(out, "\n%-22s %22s   %-22s %22s %8s %7s\n", "figure", "time", "baseline",
+                     "time", "ratio", "goal");
+        for (const Pair& p : kPairs) {
+            auto f = figures_.find(p.figure);
+            auto b = figures_.find(p.baseline);
+            if (f == figures_.end() || b == figures_.end() || b->second.seconds <= 0) continue;
+            const double ratio = f->second.seconds / b->second.seconds;
+            std::fprintf(out, "%-22s %22s   %-22s %22s %7.2fx %6.2fx %s\n", p.figure,
+                         (pretty(f->second.seconds) + spreadOf(f->second.spread)).c_str(),
+                         p.baseline,
+                         (pretty(b->second.seconds) + spreadOf(b->second.spread)).c_str(), ratio,
+                         p.goal, ratio <= p.goal ? "ok" : "OVER");
+        }
+        for (const auto& [name, f] : figures_) {
+            for (const auto& [counter, value] : f.counters) {
+                const std::string spread = spreadOf(spreadIn(f.spreads, counter));
+                const Limit* l = limitOf(name, counter);
+                if (!l) {
+                    std::fprintf(out, "%-22s %s = %g%s\n", name.c_str(), counter.c_str(), value,
+                                 spread.c_str());
+                    continue;
+                }
+                std::fprintf(out, "%-22s %s = %g%s (at most %g) %s\n", name.c_str(),
+                             counter.c_str(), value, spread.c_str(), l->most,
+                             value <= l->most ? "ok" : "OVER");
+            }
+        }
+        std::fflush(out);
+    }
+
+    benchmark::BenchmarkReporter* inner_;  // the library keeps it for the whole process
     std::map<std::string, Figure> figures_;
-    std::map<std::string, bool> medians_;
 };
 
 }  // namespace
@@ -124,7 +163,9 @@ class TableReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TableReporter reporter;
+    // The library's own reporter for --benchmark_format (and its colour flags); a file asked
+    // for with --benchmark_out gets the library's file reporter as usual.
+    TableReporter reporter(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
