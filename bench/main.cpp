@@ -76,10 +76,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
             const bool aggregate = run.run_type == Run::RT_Aggregate;
             // "BM_X/8/real_time" and its aggregate "BM_X_median" both stand for "BM_X".
             const std::string name = run.run_name.function_name;
+            const bool manual = run.run_name.time_type == "manual_time";
             Figure& f = figures_[name];
             if (aggregate && run.aggregate_name == "cv") {
                 // The spread over the repetitions, as a fraction of their mean.
-                f.spread = run.real_accumulated_time;
+                f.spread = manual ? run.real_accumulated_time : run.cpu_accumulated_time;
                 for (const char* counter : kCounters) {
                     auto it = run.counters.find(counter);
                     if (it != run.counters.end()) f.spreads[counter] = it->second.value;
@@ -89,7 +90,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
             if (aggregate && run.aggregate_name != "median") continue;
             if (!aggregate && f.fromMedian) continue;
             f.fromMedian = aggregate;
-            f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // The thread's CPU time: the benchmarks run on one thread, and on a machine shared
+            // with other work the wall clock also counts the waits for a core. Benchmarks that
+            // time themselves (manual time) report what they measured.
+            f.seconds = (manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                        benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const char* counter : kCounters) {
                 auto it = run.counters.find(counter);
                 if (it != run.counters.end()) f.counters[counter] = it->second.value;
