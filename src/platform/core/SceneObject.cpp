@@ -57,6 +57,7 @@ void SceneObject::refreshActiveInTree() {
     bool now = activeSelf_ && parentActive && !destroyed_;
     if (now == activeInTree_) return;
     activeInTree_ = now;
+    world_.activationChanged();
     // Components added by a callback below are attached (and activated) by attach itself, so
     // walk only the ones that were here when the change began.
     size_t n = components_.size();

@@ -65,6 +65,12 @@ void Transform::setLocalRotation(const Quat& q) {
     markDirty();
 }
 
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
@@ -124,8 +130,12 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    if (parent_) {
+        setLocalPositionAndRotation(Vec3(parent_->worldToLocal() * Vec4(p, 1)),
+                                    glm::inverse(parent_->rotation()) * q);
+    } else {
+        setLocalPositionAndRotation(p, q);
+    }
 }
 
 void Transform::setWorldPoseFromSimulation(const Vec3& p, const Quat& q) {

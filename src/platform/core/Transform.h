@@ -42,6 +42,8 @@ class Transform {
     void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
+    // Both at once: what is below is told of the move once, not twice.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     // World pose
     Vec3 position() const;

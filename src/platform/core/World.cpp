@@ -517,6 +517,7 @@ void World::destroy(Component& component) {
 
 void World::markDestroyed(SceneObject& o) {
     if (o.destroyed_) return;
+    activationChanged();
     destroyQueue_.push_back(Ref<SceneObject>(&o));
     // Mark the whole subtree so every pass skips it for the rest of the frame.
     std::function<void(SceneObject&)> mark = [&](SceneObject& x) {

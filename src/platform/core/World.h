@@ -112,6 +112,10 @@ class World {
     void forEachObject(const std::function<bool(SceneObject&)>& fn,
                        bool includeInactive = true) const;
     size_t objectCount() const { return objects_.size(); }
+    // Goes up whenever an object becomes active or inactive in the tree, is made, destroyed or
+    // moved to another parent: whoever keeps a view of some objects (a map of the city's
+    // buildings) looks at them again only when it moved on.
+    uint64_t activationStamp() const { return activations_; }
 
     // Systems
     template <class S, class... Args>
@@ -158,7 +162,8 @@ class World {
         Component* component;
         void* cast;  // the component as the type asked for
     };
-    void structureChanged() { ++structure_, ++tagStructure_; }
+    void structureChanged() { ++structure_, ++tagStructure_, ++activations_; }
+    void activationChanged() { ++activations_; }
     // A new object (untagged until it is given a tag) or a component coming or going leaves
     // every tag list as it was: blowing up a building does not cost a walk of the whole city.
     void componentsChanged() { ++structure_; }
@@ -218,6 +223,7 @@ class World {
 
     uint64_t structure_ = 0;     // bumped by every change the lookup indexes depend on
     uint64_t tagStructure_ = 0;  // bumped by the changes the tag index depends on
+    uint64_t activations_ = 0;   // see activationStamp()
     mutable uint64_t tagIndexBuilt_ = ~uint64_t{0};
     mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
     struct TypeIndex {

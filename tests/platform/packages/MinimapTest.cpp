@@ -83,7 +83,7 @@ TEST(Minimap, RoadsAndBuildingsShowTheirFootprint) {
     EXPECT_EQ(s.map->visibleShapes(), 2);
     // The road's picture: 4 x 60 reference pixels, 30 above the centre.
     SceneObject* pic = nullptr;
-    for (SceneObject* c : s.mapObj.transform().find("map")->children()) {
+    for (SceneObject* c : s.mapObj.transform().find("map")->find("layer")->children()) {
         if (c->activeSelf() && c->transform().localPosition().y > 20 &&
             std::abs(c->transform().localPosition().x) < 1)
             pic = c;

@@ -62,8 +62,8 @@ Vec2 Minimap::mapPoint(const Vec3& world, bool* inside) const {
     return project(view(), world, inside);
 }
 
-SceneObject& Minimap::makePicture(const char* name, Vec4 color) {
-    SceneObject* parent = content_.get();
+SceneObject& Minimap::makePicture(const char* name, Vec4 color, SceneObject* parent) {
+    if (!parent) parent = content_.get();
     SceneObject& o = world().createObject(name, parent ? &parent->transform() : &transform());
     auto& rect = o.add<UiRect>();
     rect.place(Vec2(0.5f), Vec2(0), Vec2(1));
@@ -75,11 +75,15 @@ SceneObject& Minimap::makePicture(const char* name, Vec4 color) {
 
 void Minimap::collectShapes() {
     shapes_.clear();
+    SceneObject* layer = layer_.get();
     auto add = [&](const std::string& tag, Vec4 color) {
-        if (tag.empty()) return;
-        for (SceneObject* o : world().findAllWithTag(tag))
-            shapes_.push_back(
-                {Ref<SceneObject>(o), Ref<SceneObject>(&makePicture("shape", color))});
+        if (tag.empty() || !layer) return;
+        for (SceneObject* o : world().findAllWithTag(tag)) {
+            Item item;
+            item.source.reset(o);
+            item.picture.reset(&makePicture("shape", color, layer));
+            shapes_.push_back(item);
+        }
     };
     add(roadTag, roadColor);
     add(buildingTag, buildingColor);
@@ -91,6 +95,10 @@ void Minimap::onStart() {
     // Roads and buildings reaching over the edge are cut off there, not shown whole.
     content.add<RectMask>();
     content_.reset(&content);
+    // The layer is a point at the map's centre; its pictures sit on it in map units.
+    SceneObject& layer = world().createObject("layer", &content.transform());
+    layer.add<UiRect>().place(Vec2(0.5f), Vec2(0), Vec2(0));
+    layer_.reset(&layer);
     collectShapes();
     // The arrow goes last so that it is drawn on top.
     SceneObject& a = makePicture("arrow", arrowColor);
@@ -98,37 +106,59 @@ void Minimap::onStart() {
     arrow_.reset(&a);
 }
 
-bool Minimap::place(const View& v, SceneObject& picture, const Vec3& centre, Vec2 size, float yaw) {
-    Vec2 p = project(v, centre, nullptr);
-    // A shape counts as on the map while any part of it may reach into the rectangle.
-    const Vec2 h = v.half;
-    float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
-    bool shown = std::fabs(p.x) <= h.x + reach && std::fabs(p.y) <= h.y + reach;
-    if (picture.activeSelf() != shown) picture.setActive(shown);
-    if (!shown) return false;
-    if (auto* rect = picture.component<UiRect>()) rect->size = size;
-    picture.transform().setLocalPosition(Vec3(p, 0));
-    picture.transform().setLocalEulerAngles(Vec3(0, 0, v.rotation - yaw));
-    return true;
+void Minimap::layOut(Item& item, const Transform& t, float s) {
+    SceneObject& pic = *item.picture.get();
+    item.laidOut = true;
+    item.centre = t.position();
+    const Vec3 sc = t.lossyScale();
+    const Vec2 size(std::max(1.0f, std::fabs(sc.x) * s), std::max(1.0f, std::fabs(sc.z) * s));
+    item.reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
+    if (auto* rect = pic.component<UiRect>()) rect->size = size;
+    // On the layer, north is up and the world's origin at the layer's point.
+    pic.transform().setLocalPositionAndRotation(Vec3(item.centre.x * s, item.centre.z * s, 0),
+                                                math::euler(Vec3(0, 0, -headingOf(t))));
 }
 
 void Minimap::onAfterFrame() {
     if (!content_) return;
     const View v = view();
     const float s = v.scale;
+    const bool relayout = s != layerScale_;
+    layerScale_ = s;
+    if (SceneObject* layer = layer_.get()) {
+        // The whole layer turns with the map about its centre: the target's place on the
+        // layer goes to the middle of the rectangle.
+        const Vec3 c = v.centre * s;
+        const Vec3 at(-(c.x * v.cos - c.z * v.sin), -(c.x * v.sin + c.z * v.cos), 0);
+        const Quat turn = math::euler(Vec3(0, 0, v.rotation));
+        Transform& lt = layer->transform();
+        if (lt.localPosition() != at || lt.localRotation() != turn)
+            lt.setLocalPositionAndRotation(at, turn);
+    }
+    // Which sources are still there is looked at again only after objects came, went or
+    // were switched on or off somewhere.
+    const uint64_t stamp = world().activationStamp();
+    const bool recheck = relayout || stamp != activationStamp_;
     visibleShapes_ = 0;
     for (Item& item : shapes_) {
-        SceneObject* src = item.source.get();
-        SceneObject* pic = item.picture.get();
-        if (!pic) continue;
-        if (!src || !src->activeInTree()) {
-            if (pic->activeSelf()) pic->setActive(false);
-            continue;
+        if (relayout) item.laidOut = false;
+        if (recheck) {
+            SceneObject* src = item.source.get();
+            item.present = item.picture.get() && src && src->activeInTree();
+            if (item.present && (relayout || !item.laidOut)) layOut(item, src->transform(), s);
         }
-        const Transform& t = src->transform();
-        Vec3 sc = t.lossyScale();
-        Vec2 size(std::max(1.0f, std::fabs(sc.x) * s), std::max(1.0f, std::fabs(sc.z) * s));
-        if (place(v, *pic, t.position(), size, headingOf(t))) ++visibleShapes_;
+        bool shown = false;
+        if (item.present) {
+            // A shape counts as on the map while any part of it may reach into the rectangle.
+            const Vec2 p = project(v, item.centre, nullptr);
+            shown =
+                std::fabs(p.x) <= v.half.x + item.reach && std::fabs(p.y) <= v.half.y + item.reach;
+        }
+        if (shown != item.shown) {
+            item.shown = shown;
+            if (SceneObject* pic = item.picture.get()) pic->setActive(shown);
+        }
+        visibleShapes_ += shown;
     }
 
     std::vector<SceneObject*> cars =
@@ -161,6 +191,8 @@ void Minimap::onAfterFrame() {
             a->transform().setLocalEulerAngles(Vec3(0, 0, v.rotation - headingOf(t->transform())));
         }
     }
+    // The map's own pictures coming and going are no reason to look at the sources again.
+    activationStamp_ = world().activationStamp();
 }
 
 SB_REFLECT(Minimap, Behaviour) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace sb {
 // arrow in the middle. The map is made of UI pictures below its object, kept up to date after
 // each frame's work, in a child object ("map") that fills the rectangle and masks it: parts
 // of shapes outside the rectangle are cut off. The arrow is not masked.
+//
+// Roads and buildings stand still, so their pictures are laid out once on a layer of their
+// own ("layer", below "map") in the map's scale when the map first runs (and again if its
+// scale changes), and each frame only the layer is moved and turned as a whole; a picture is
+// shown or hidden only as its footprint comes onto the map or leaves it, or its source is
+// destroyed or switched off.
 class Minimap : public Behaviour {
   public:
     Ref<SceneObject> target;
@@ -55,6 +62,11 @@ class Minimap : public Behaviour {
     struct Item {
         Ref<SceneObject> source;
         Ref<SceneObject> picture;
+        Vec3 centre{0};        // the source's position, world units
+        float reach = 0;       // half the picture's diagonal, reference pixels
+        bool present = false;  // the source exists and is active
+        bool laidOut = false;  // its picture is in place on the layer
+        bool shown = true;     // the picture's active flag as this map set it
     };
     // What every point of one frame's map shares: worked out once per frame, not per shape.
     struct View {
@@ -67,12 +79,15 @@ class Minimap : public Behaviour {
     View view() const;
     static Vec2 project(const View& v, const Vec3& world, bool* inside);
     Vec2 halfSize() const;
-    SceneObject& makePicture(const char* name, Vec4 color);
+    SceneObject& makePicture(const char* name, Vec4 color, SceneObject* parent = nullptr);
     void collectShapes();
-    // Places `picture` for a footprint; false when it is outside the map.
-    bool place(const View& v, SceneObject& picture, const Vec3& centre, Vec2 size, float yaw);
+    // Lays a shape's picture out on the layer for its source's footprint.
+    void layOut(Item& item, const Transform& source, float scale);
 
     Ref<SceneObject> content_;
+    Ref<SceneObject> layer_;                   // the roads and buildings, laid out once
+    float layerScale_ = -1;                    // the scale the layer was laid out in
+    uint64_t activationStamp_ = ~uint64_t{0};  // the world's, when the sources were last seen
     Ref<SceneObject> arrow_;
     std::vector<Item> shapes_;
     std::vector<Ref<SceneObject>> dots_;
