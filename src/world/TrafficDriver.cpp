@@ -40,8 +40,11 @@ Vec3 flatDir(const Vec3& from, const Vec3& to) {
     return len > 0 ? d / len : math::kForward;
 }
 
-// Frames between look-ahead rays while the road is clear.
-constexpr int kRayEvery = 2;
+// Frames between look-ahead rays while the road is clear. A ray reaches 16 m and a car at
+// cruising speed needs under 7 m to stop short of what it finds, so a clear road looked at
+// every fourth frame (a car goes under a metre in that time) still stops it in time; a car
+// that saw something looks every frame until the road is clear again.
+constexpr int kRayEvery = 4;
 
 // How far ahead a car slows for the curve it is coming to.
 constexpr float kSlowForCurve = 12.0f;
@@ -210,7 +213,8 @@ void TrafficDriver::setEngineAudible(bool on) {
 void TrafficDriver::onStart() {
     hadHull_ = hull.get() != nullptr;
     // Cars placed in the same frame take turns with their rays.
-    rayPhase_ = static_cast<int>(transform().position().x * 7 + transform().position().z * 3) & 1;
+    rayPhase_ = static_cast<int>(transform().position().x * 7 + transform().position().z * 3) &
+                (kRayEvery - 1);
     if (!graph_.get()) {
         if (RoadGraph* g = RoadGraph::find(world())) placeNearest(*g);
     }
@@ -252,7 +256,7 @@ void TrafficDriver::onFrame() {
     const Vec3 origin = t.transformPoint(frontOffset);
     float otherSpeed = 0;
     float dist = -1;
-    // While something is ahead the ray goes every frame; on a clear road every other frame.
+    // While something is ahead the ray goes every frame; on a clear road every fourth.
     if (lastDist_ >= 0 || ++rayPhase_ % kRayEvery == 0)
         dist = obstacleAhead(origin, dir, otherSpeed);
     lastDist_ = dist;

@@ -74,7 +74,7 @@ class TrafficDriver : public sb::Behaviour {
     float along_ = 0;
     bool hadHull_ = false;
     bool engineOn_ = false;
-    // On a clear road the look-ahead ray is cast every other frame, cars taking turns.
+    // On a clear road the look-ahead ray is cast every fourth frame, cars taking turns.
     int rayPhase_ = 0;
     float lastDist_ = -1;
 };
