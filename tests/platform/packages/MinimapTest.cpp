@@ -96,6 +96,40 @@ TEST(Minimap, RoadsAndBuildingsShowTheirFootprint) {
     EXPECT_EQ(s.map->visibleShapes(), 1);
 }
 
+// The roads and buildings are laid out once; a building switched off leaves the map and comes
+// back where it stands when switched on, while the map has turned and moved with its target.
+TEST(Minimap, BuildingsSwitchedOffAndOnLeaveTheMapAndComeBack) {
+    MapScene s;
+    SceneObject& near = s.thing("Building", {0, 0, 40}, {10, 10, 10});
+    s.thing("Building", {-40, 0, 0}, {10, 10, 10});
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleShapes(), 2);
+    near.setActive(false);
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleShapes(), 1);
+    s.player.transform().setEulerAngles({0, 90, 0});  // facing east
+    s.player.transform().setPosition({10, 0, 0});
+    s.tw.frame();
+    near.setActive(true);
+    s.tw.frame();
+    EXPECT_EQ(s.map->visibleShapes(), 2);
+    // Where its picture lies on screen: 40 units north of the origin is to the left of a
+    // target facing east, 10 units west of it is behind it (down).
+    UiDrawList list;
+    buildUiDrawList(s.tw.world(), 800, 480, list);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const UiVertex& v : list.vertices) {
+        if (v.color != s.map->buildingColor) continue;
+        if (v.position.x > 670) continue;  // the other building lies below the centre
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    // The map's centre on screen is (690, 110), y down; one reference pixel per unit.
+    EXPECT_NEAR((lo.x + hi.x) / 2, 690 - 40, 0.5f);
+    EXPECT_NEAR((lo.y + hi.y) / 2, 110 + 10, 0.5f);
+    EXPECT_NEAR(hi.x - lo.x, 10, 0.5f);
+}
+
 TEST(Minimap, WithoutATargetItCentresOnTheOriginAndHidesTheArrow) {
     MapScene s;
     s.map->setTarget(nullptr);
