@@ -437,6 +437,9 @@ TEST_F(RealWindowSound, MenuMusicVolumesInTheSettingsAShotAndSilenceWhileTheWind
     {
         auto game = startGame("play",
                               "until active startmission_QVD1.missionDialoge == true within 300\n"
+                              // Start can be pressed once the loading panel over it is gone.
+                              "until activeself \"/LevelRig/Canvas/LoadingPanel\" == false "
+                              "within 300\n"
                               "wait 1\n"
                               "print GlobalScripts::CurrLevelIndex\n"
                               "until enabled TimeController_QVD1 == true within 300\n"

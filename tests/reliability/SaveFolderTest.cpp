@@ -101,8 +101,10 @@ TEST(TwoCopiesOfTheGame, TheSecondNeverChangesTheFirstsProgressAndSaysItWillNotS
     }
     winsA +=
         "expect prefs Tank1 == 6\nexpect prefs LevelOpen == 2\n"
-        "expect active SaveNotice.panel == false\n"
-        "wait 1000000\n";  // plays on until the test stops it
+        "expect active SaveNotice.panel == false\n";
+    // Plays on until the test stops it; one wait is at most a day of game time.
+    for (int day = 0; day < 12; ++day)
+        winsA += "wait 86400\n";
     writeFile((root / "a.script").string(), winsA);
     const std::vector<std::string> fixture = {
         "--headless", "--save-dir", save.string(), "--content", fixtures("reliability"),
