@@ -115,22 +115,25 @@ TEST_F(Settings, MusicEffectsAndAmbienceHaveVolumesOfTheirOwnOnTheMixer) {
     EXPECT_EQ(musicValue.text, "30%");
 
     const struct {
-        void (GameSettings::*set)(float);
+        void (*set)(GameSettings&, float);
         std::string_view key;
         sb::AudioGroup group;
     } rows[] = {
-        {&GameSettings::SetMusicVolume, GameSettings::kMusicVolume, sb::AudioGroup::Music},
-        {&GameSettings::SetEffectsVolume, GameSettings::kEffectsVolume, sb::AudioGroup::Effects},
-        {&GameSettings::SetAmbienceVolume, GameSettings::kAmbienceVolume, sb::AudioGroup::Ambience},
+        {[](GameSettings& s, float v) { s.SetMusicVolume(v); }, GameSettings::kMusicVolume,
+         sb::AudioGroup::Music},
+        {[](GameSettings& s, float v) { s.SetEffectsVolume(v); }, GameSettings::kEffectsVolume,
+         sb::AudioGroup::Effects},
+        {[](GameSettings& s, float v) { s.SetAmbienceVolume(v); }, GameSettings::kAmbienceVolume,
+         sb::AudioGroup::Ambience},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.key));
-        (settings->*row.set)(0.0f);
+        row.set(*settings, 0.0f);
         EXPECT_EQ(Prefs::GetInt(row.key), 0);
         EXPECT_FLOAT_EQ(mixer.groupVolume(row.group), 0);
-        (settings->*row.set)(std::nanf(""));
+        row.set(*settings, std::nanf(""));
         EXPECT_EQ(Prefs::GetInt(row.key), 0);
-        (settings->*row.set)(0.64f);
+        row.set(*settings, 0.64f);
         EXPECT_EQ(Prefs::GetInt(row.key), 64);
         EXPECT_FLOAT_EQ(mixer.groupVolume(row.group), 0.64f);
         EXPECT_FLOAT_EQ(mixerVolume(), 1) << "the master volume is left alone";
