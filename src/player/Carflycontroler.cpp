@@ -1,19 +1,10 @@
 #include "player/Carflycontroler.h"
 
 #include "platform/core/Reflection.h"
-#include "player/FlightStep.h"
 
 SB_REFLECT(Carflycontroler, sb::Behaviour) {
     r.staticField("car_trans_check", &Carflycontroler::car_trans_check);
     r.staticField("car_trans_up_check", &Carflycontroler::car_trans_up_check);
 }
 
-// Flags left over from an earlier scene (they belong to the class) must not move a new form.
-void Carflycontroler::onStart() {
-    car_trans_check = false;
-    car_trans_up_check = false;
-}
-
-void Carflycontroler::onFrame() {
-    flightStep(*this, car_trans_check, car_trans_up_check, kForwardStep, kClimbStep);
-}
+Carflycontroler::Carflycontroler() : FlightController(*find("Carflycontroler")) {}

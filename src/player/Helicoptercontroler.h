@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "player/FlightController.h"
 
-// Flies the helicopter: each frame, while its class-wide flags are set, it moves its own object
-// forward and up by fixed steps (per frame, not per second).
-class Helicoptercontroler : public sb::Behaviour {
+// Flies the helicopter.
+class Helicoptercontroler : public FlightController {
   public:
-    static constexpr float kForwardStep = 0.7f;
-    static constexpr float kClimbStep = 0.2f;
     static inline bool heli_trans_check = false;
     static inline bool heli_trans_up_check = false;
 
-    void onStart() override;
-    void onFrame() override;
+    Helicoptercontroler();
 };

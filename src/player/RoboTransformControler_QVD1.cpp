@@ -17,12 +17,9 @@
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/packages/vehicles/CarController.h"
 #include "platform/ui/Text.h"
-#include "player/BikeflyContrloler.h"
-#include "player/Carflycontroler.h"
-#include "player/Helicoptercontroler.h"
-#include "player/PlaneControler.h"
+#include "player/FlightController.h"
+#include "player/FormTable.h"
 #include "player/PlayerLinks.h"
-#include "player/Roboflycontroler.h"
 #include "player/Tranformationplayer.h"
 
 using namespace sb;
@@ -83,21 +80,25 @@ namespace {
 constexpr std::array<int, 20> kCarTargets = {5, 10, 15, 20, 25, 25, 20, 15, 10, 9,
                                              8, 7,  6,  5,  12, 13, 14, 15, 8,  7};
 
-// The form objects' names.
-constexpr std::string_view kRobot = "robot";
-constexpr std::string_view kBike = "bike";
-constexpr std::string_view kHelicopter = "helicopter";
-constexpr std::string_view kPlane = "plane";
+const FormRow* rowOf(std::string_view name) {
+    return FormTable::current().find(name);
+}
+const FlightClass* flightOf(const FormRow* row) {
+    return row ? FlightController::find(row->flight) : nullptr;
+}
+// Forms that arrive on the player stick, its vertical axis moving them along their own Z.
+bool onStick(const FormRow& row) {
+    return row.kind == FormKind::Robot || row.kind == FormKind::Flying;
+}
 
-bool isCarForm(std::string_view name) {
-    return name == "car" || name == "truck" || name == "leopard";
-}
-bool isVehicle(std::string_view name) {
-    return isCarForm(name) || name == kBike || name == kHelicopter || name == kPlane;
-}
-bool isForm(std::string_view name) {
-    return name == kRobot || isVehicle(name);
-}
+// The camera's distance and height at the transformation view point (`playercams`[1]), where
+// both procedures look from while the form changes.
+constexpr float kTransformViewDistance = 13.0f;
+constexpr float kTransformViewHeight = 4.0f;
+// How high above the saved position the effects show: over the unfolding robot model, and
+// over the vehicle being left.
+constexpr float kEffectsOverRobot = 8.0f;
+constexpr float kEffectsOverVehicle = 2.0f;
 
 // An array slot, or null when the slot is missing or its object is gone.
 SceneObject* slot(const std::vector<Ref<SceneObject>>& list, size_t i) {
@@ -177,8 +178,9 @@ std::string RoboTransformControler_QVD1::progressText() const {
 void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj) {
     // A name that is no form would leave the player with no form at all: refuse it like a
     // request for the current form.
-    if (!isForm(setobj)) return;
-    if (setobj == kPlane || setobj == kHelicopter) {
+    const FormRow* wanted = rowOf(setobj);
+    if (!wanted) return;
+    if (wanted->kind == FormKind::Flying) {
         const int level = playerlinks::levelIndex();
         if (level >= 0 && level <= 4) {
             setActive(UnlockHeliplane_text, true);
@@ -188,13 +190,15 @@ void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj)
     }
     const std::string current = nameOf(current_obj);
     if (current == setobj) return;
-    if (current == kRobot) {
+    const FormRow* from = rowOf(current);
+    if (!from) return;
+    if (from->kind == FormKind::Robot) {
         onflymode(false);
         delayCall(&RoboTransformControler_QVD1::playtransformsound, 2.0f);
         delayCall(&RoboTransformControler_QVD1::playtransformsound, 5.0f);
         delayCall(&RoboTransformControler_QVD1::playtransformsound, 6.0f);
         transform_robotoobj(setobj);
-    } else if (isVehicle(current)) {
+    } else {
         onflymode(false);
         delayCall(&RoboTransformControler_QVD1::playtransformsound, 2.0f);
         transform_objto_obj(setobj);
@@ -215,7 +219,8 @@ void RoboTransformControler_QVD1::onfire() {
 
 void RoboTransformControler_QVD1::onfirewithweaponsystem() {
     SceneObject* form = current_obj.get();
-    if (form && form->name() == kRobot) {
+    const FormRow* row = form ? rowOf(form->name()) : nullptr;
+    if (row && row->kind == FormKind::Robot) {
         if (auto* anim = form->componentBelow<Animator>()) anim->setTrigger("fireplay");
     }
     delayCall(&RoboTransformControler_QVD1::updatecarhittext, 1.0f);
@@ -305,9 +310,10 @@ void RoboTransformControler_QVD1::givePlayerControl(SceneObject* form) {
 // ---- robot to vehicle
 
 void RoboTransformControler_QVD1::transform_robotoobj(std::string setobj) {
+    const FormRow* row = rowOf(setobj);
     SceneObject* next = formFor(setobj);
     // Only a vehicle can come out of the robot; anything else would hide the robot for good.
-    if (!next || next == slot(players, 0)) return;
+    if (!next || row->kind == FormKind::Robot || next == slot(players, 0)) return;
 
     clearUI();
     SceneObject* robot = current_obj.get();
@@ -322,10 +328,11 @@ void RoboTransformControler_QVD1::transform_robotoobj(std::string setobj) {
 
     current_obj.reset(next);
     setPosition(next, resetpositon);
-    if (setobj == kBike) setActive(slot(playercanvas, 1), true);
+    // The motorbike's controls show at once, well before the motorbike itself.
+    if (row->kind == FormKind::Bike) setActive(slot(playercanvas, 1), true);
     next->transform().setEulerAngles(resetrotation);
 
-    cameraTo(slot(playercams, 1), 13.0f, 4.0f);
+    cameraTo(slot(playercams, 1), kTransformViewDistance, kTransformViewHeight);
     startSequence(starttransformation(std::move(setobj)));
 }
 
@@ -336,7 +343,7 @@ Sequence RoboTransformControler_QVD1::starttransformation(std::string setobj) {
     if (player) player->play_transformation();
     co_await seconds(1.0f);
 
-    showEffects(8.0f);
+    showEffects(kEffectsOverRobot);
     co_await seconds(1.5f);
 
     if (player) player->off_transformation();
@@ -344,27 +351,9 @@ Sequence RoboTransformControler_QVD1::starttransformation(std::string setobj) {
     hideEffects();
 
     SceneObject* form = current_obj.get();
-    const Vec3 up(0.0f, 1.0f, 0.0f);
-    if (isCarForm(setobj)) {
-        cameraTo(HourseCamPosition.get(), 9.7f, 3.9f);
+    if (const FormRow* row = rowOf(setobj); row && row->kind != FormKind::Robot) {
         setActive(form, true);
-        setActive(slot(playercanvas, 0), true);
-    } else if (setobj == kBike) {
-        cameraTo(slot(players, 2), 22.0f, 8.0f);
-        setActive(form, true);
-        givePlayerControl(form);
-    } else if (setobj == kHelicopter) {
-        setActive(form, true);
-        setPosition(form, resetpositon + up * 24.0f);
-        setActive(p_joystick, true);
-        cameraTo(slot(players, 3), 38.23f, 7.28f);
-        stickLocalZ();
-    } else if (setobj == kPlane) {
-        setActive(form, true);
-        setActive(p_joystick, true);
-        setPosition(form, resetpositon + up * 34.0f);
-        cameraTo(slot(players, 4), 15.0f, 5.0f);
-        stickLocalZ();
+        arrive(form, *row, row->fromRobot);
     }
 
     pointMinimapAtCurrent();
@@ -391,13 +380,13 @@ void RoboTransformControler_QVD1::transform_objto_obj(std::string setobj) {
         setActive(canvas, false);
     if (auto* follow = onMainCamera<SmoothFollow_QVD1>(world())) follow->setEnabled(true);
     if (auto* bikeCam = onMainCamera<BikeCamera_QVD1>(world())) bikeCam->setEnabled(false);
-    cameraTo(slot(playercams, 1), 13.0f, 4.0f);
+    cameraTo(slot(playercams, 1), kTransformViewDistance, kTransformViewHeight);
     startSequence(starttransformation2(std::move(setobj)));
 }
 
 Sequence RoboTransformControler_QVD1::starttransformation2(std::string setobj) {
     co_await seconds(2.0f);
-    showEffects(2.0f);
+    showEffects(kEffectsOverVehicle);
     co_await seconds(1.5f);
 
     hideEffects();
@@ -407,33 +396,10 @@ Sequence RoboTransformControler_QVD1::starttransformation2(std::string setobj) {
     current_obj.reset(form);
     setPosition(form, resetpositon);
     setActive(form, true);
-
-    const Vec3 up(0.0f, 1.0f, 0.0f);
-    if (isCarForm(setobj)) {
-        setActive(slot(playercanvas, 0), true);
-        cameraTo(HourseCamPosition.get(), 13.0f, 4.0f);
-    } else if (setobj == kBike) {
-        setActive(slot(playercanvas, 1), true);
-        cameraTo(slot(players, 2), 22.0f, 8.0f);
-        givePlayerControl(form);
-    } else if (setobj == kHelicopter) {
-        setPosition(form, resetpositon + up * 24.0f);
-        setActive(p_joystick, true);
-        cameraTo(slot(players, 3), 41.12f, 8.0f);
-        stickSpeed(30.0f);
-        stickLocalZ();
-    } else if (setobj == kRobot) {
-        setPosition(form, resetpositon + up * 2.0f);
-        setActive(p_joystick, true);
-        cameraTo(slot(playercams, 0), 41.12f, 7.0f);
-        stickSpeed(10.0f);
-        stickLocalZ();
-    } else if (setobj == kPlane) {
-        setActive(p_joystick, true);
-        setPosition(form, resetpositon + up * 34.0f);
-        cameraTo(slot(players, 4), 15.0f, 5.0f);
-        stickSpeed(50.0f);
-        stickLocalZ();
+    if (const FormRow* row = rowOf(setobj)) {
+        // The motorbike's controls were hidden with the others at the set-up.
+        if (row->kind == FormKind::Bike) setActive(slot(playercanvas, 1), true);
+        arrive(form, *row, row->fromVehicle);
     }
 
     if (form) {
@@ -442,6 +408,29 @@ Sequence RoboTransformControler_QVD1::starttransformation2(std::string setobj) {
     }
     pointMinimapAtCurrent();
     showUI();
+}
+
+// The new form is shown and stands where the old one stood; this brings it into play.
+void RoboTransformControler_QVD1::arrive(SceneObject* form, const FormRow& row,
+                                         const FormArrival& arrival) {
+    if (arrival.rise != 0) setPosition(form, resetpositon + Vec3(0.0f, arrival.rise, 0.0f));
+    switch (row.kind) {
+        case FormKind::Car:
+            setActive(slot(playercanvas, 0), true);
+            break;
+        case FormKind::Bike:
+            givePlayerControl(form);
+            break;
+        case FormKind::Robot:
+        case FormKind::Flying:
+            setActive(p_joystick, true);
+            break;
+    }
+    cameraTo(row, arrival.camera);
+    if (onStick(row)) {
+        if (arrival.stickSpeed) stickSpeed(*arrival.stickSpeed);
+        stickLocalZ();
+    }
 }
 
 void RoboTransformControler_QVD1::run_starttransformation(std::string setobj) {
@@ -453,12 +442,8 @@ void RoboTransformControler_QVD1::run_starttransformation2(std::string setobj) {
 }
 
 SceneObject* RoboTransformControler_QVD1::formFor(std::string_view setobj) const {
-    if (setobj == kRobot) return slot(players, 0);
-    if (isCarForm(setobj)) return slot(players, 1);
-    if (setobj == kBike) return slot(players, 2);
-    if (setobj == kHelicopter) return slot(players, 3);
-    if (setobj == kPlane) return slot(players, 4);
-    return nullptr;
+    const FormRow* row = rowOf(setobj);
+    return row && row->slot >= 0 ? slot(players, static_cast<size_t>(row->slot)) : nullptr;
 }
 
 void RoboTransformControler_QVD1::showEffects(float rise) {
@@ -480,7 +465,7 @@ void RoboTransformControler_QVD1::hideEffects() {
 
 void RoboTransformControler_QVD1::onflymode(bool flybool) {
     SceneObject* form = current_obj.get();
-    const std::string name = nameOf(current_obj);
+    const FormRow* row = rowOf(nameOf(current_obj));
     if (flybool) {
         flymode = true;
         off_alltranslate();
@@ -493,33 +478,16 @@ void RoboTransformControler_QVD1::onflymode(bool flybool) {
             playerlinks::setBodyKinematic(*form, false);
         }
         if (auto* follow = onMainCamera<SmoothFollow_QVD1>(world())) follow->setEnabled(true);
+        if (!row) return;
 
-        if (name == kBike) {
-            setActive(slot(playercanvas, 1), false);
-            BikeflyContrloler::bike_trans_check = true;
-            BikeflyContrloler::bike_trans_up_check = true;
-            delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
-            cameraTo(slot(players, 2), 22.0f, 8.0f);
-        } else if (isCarForm(name)) {
+        if (row->kind == FormKind::Bike) setActive(slot(playercanvas, 1), false);
+        if (row->kind == FormKind::Car) {
             setActive(slot(playercanvas, 0), false);
             setCarControl(form, false);
-            Carflycontroler::car_trans_check = true;
-            Carflycontroler::car_trans_up_check = true;
-            delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
-            cameraTo(HourseCamPosition.get(), 27.0f, 6.0f);
-        } else if (name == kPlane) {
-            PlaneControler::plane_trans_check = true;
-            PlaneControler::plane_trans_up_check = true;
-            delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
-        } else if (name == kRobot) {
-            Roboflycontroler::car_trans_check = true;
-            Roboflycontroler::car_trans_up_check = true;
-            delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
-        } else if (name == kHelicopter) {
-            Helicoptercontroler::heli_trans_check = true;
-            Helicoptercontroler::heli_trans_up_check = true;
-            delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
         }
+        if (const FlightClass* flight = flightOf(row)) *flight->forward = *flight->climb = true;
+        delayCall(&RoboTransformControler_QVD1::off_playeruptranslate, 2.0f);
+        cameraTo(*row, row->takeOff);
         return;
     }
 
@@ -533,34 +501,28 @@ void RoboTransformControler_QVD1::onflymode(bool flybool) {
         playerlinks::setBodyGravity(*form, true);
         playerlinks::setBodyKinematic(*form, false);
     }
-    if (name == kBike) {
-        setActive(slot(playercanvas, 1), true);
-        setActive(p_joystick, false);
-        cameraTo(slot(players, 2), 22.0f, 8.0f);
-    } else if (isCarForm(name)) {
-        setActive(slot(playercanvas, 0), true);
-        setActive(p_joystick, false);
-        cameraTo(HourseCamPosition.get(), 5.8f, 2.46f);
-        // Take-off switched the car's driving off; back on the ground it must drive again.
-        setCarControl(form, true);
-    } else if (name == kPlane || name == kRobot || name == kHelicopter) {
-        stickLocalZ();
+    if (!row) return;
+    switch (row->kind) {
+        case FormKind::Bike:
+            setActive(slot(playercanvas, 1), true);
+            setActive(p_joystick, false);
+            break;
+        case FormKind::Car:
+            setActive(slot(playercanvas, 0), true);
+            setActive(p_joystick, false);
+            // Take-off switched the car's driving off; back on the ground it must drive again.
+            setCarControl(form, true);
+            break;
+        case FormKind::Robot:
+        case FormKind::Flying:
+            stickLocalZ();
+            break;
     }
+    cameraTo(*row, row->landing);
 }
 
 void RoboTransformControler_QVD1::off_playeruptranslate() {
-    const std::string name = nameOf(current_obj);
-    if (name == kBike) {
-        BikeflyContrloler::bike_trans_up_check = false;
-    } else if (isCarForm(name)) {
-        Carflycontroler::car_trans_up_check = false;
-    } else if (name == kPlane) {
-        PlaneControler::plane_trans_up_check = false;
-    } else if (name == kRobot) {
-        Roboflycontroler::car_trans_up_check = false;
-    } else if (name == kHelicopter) {
-        Helicoptercontroler::heli_trans_up_check = false;
-    }
+    if (const FlightClass* flight = flightOf(rowOf(nameOf(current_obj)))) *flight->climb = false;
     setActive(p_joystick, true);
     if (VirtualJoystick* s = stick())
         s->setVertical(JoystickAction::TranslateWorld, JoystickAxis::Y);
@@ -568,29 +530,25 @@ void RoboTransformControler_QVD1::off_playeruptranslate() {
 }
 
 void RoboTransformControler_QVD1::off_playertranslate() {
-    const std::string name = nameOf(current_obj);
-    if (name == kBike) {
-        BikeflyContrloler::bike_trans_check = false;
-    } else if (isCarForm(name)) {
-        Carflycontroler::car_trans_check = false;
-    } else if (name == kPlane) {
-        PlaneControler::plane_trans_check = false;
-    } else if (name == kRobot) {
-        Roboflycontroler::car_trans_check = false;
-    } else if (name == kHelicopter) {
-        Helicoptercontroler::heli_trans_check = false;
-    }
+    if (const FlightClass* flight = flightOf(rowOf(nameOf(current_obj)))) *flight->forward = false;
 }
 
 void RoboTransformControler_QVD1::off_alltranslate() {
-    Roboflycontroler::car_trans_check = false;
-    Roboflycontroler::car_trans_up_check = false;
-    Carflycontroler::car_trans_check = false;
-    Carflycontroler::car_trans_up_check = false;
-    BikeflyContrloler::bike_trans_check = false;
-    BikeflyContrloler::bike_trans_up_check = false;
-    Helicoptercontroler::heli_trans_check = false;
-    Helicoptercontroler::heli_trans_up_check = false;
-    PlaneControler::plane_trans_check = false;
-    PlaneControler::plane_trans_up_check = false;
+    FlightController::clearAll();
+}
+
+void RoboTransformControler_QVD1::cameraTo(const FormRow& row, const FormCamera& camera) {
+    switch (camera.on) {
+        case CameraOn::Unchanged:
+            return;
+        case CameraOn::Form:
+            cameraTo(formFor(row.name), camera.distance, camera.height);
+            return;
+        case CameraOn::CarCamera:
+            cameraTo(HourseCamPosition.get(), camera.distance, camera.height);
+            return;
+        case CameraOn::RobotCamera:
+            cameraTo(slot(playercams, 0), camera.distance, camera.height);
+            return;
+    }
 }

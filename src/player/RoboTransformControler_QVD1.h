@@ -11,6 +11,10 @@
 #include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
 
+struct FormRow;
+struct FormArrival;
+struct FormCamera;
+
 namespace sb {
 class Text;
 class AudioSource;
@@ -19,7 +23,8 @@ class VirtualJoystick;
 }  // namespace sb
 
 // The one controller of the player in the gameplay scene (on the object tagged "controls").
-// It keeps the five forms and the current one, serves requests to change form (refusing the
+// It keeps the forms (their rows in FormTable say which slot serves a name and how each
+// comes into play) and the current one, serves requests to change form (refusing the
 // flying forms in the first world), runs the two transformation procedures, owns fly mode,
 // fires the current form's rocket launcher and keeps the level objective: destroyed traffic
 // cars against the level's target, shown on three labels, handed to the success dialog when
@@ -33,8 +38,8 @@ class RoboTransformControler_QVD1 : public sb::Behaviour {
     sb::Ref<sb::SceneObject> Mapplayer;  // carries the minimap and its compass
     sb::Ref<sb::SceneObject> UnlockHeliplane_text;  // "flying forms are locked" message
     sb::Ref<sb::SceneObject> HourseCamPosition;     // follow-camera target of the car form
-    // The forms by index: 0 robot, 1 car form ("car", "truck" or "leopard"), 2 "bike",
-    // 3 "helicopter", 4 "plane".
+    // The forms by index, as the form table's slots say: 0 robot, 1 car form ("car", "truck"
+    // or "leopard"), 2 "bike", 3 "helicopter", 4 "plane".
     std::vector<sb::Ref<sb::SceneObject>> players;
     // Camera targets: [0] the robot's after turning back, [1] the transformation view point.
     std::vector<sb::Ref<sb::SceneObject>> playercams;
@@ -110,6 +115,8 @@ class RoboTransformControler_QVD1 : public sb::Behaviour {
     void clearUI();
     void showUI();
     void cameraTo(sb::SceneObject* target, float distance, float height);
+    void cameraTo(const FormRow& row, const FormCamera& camera);
+    void arrive(sb::SceneObject* form, const FormRow& row, const FormArrival& arrival);
     sb::VirtualJoystick* stick() const;
     void stickLocalZ();
     void stickSpeed(float speed);

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "player/FlightController.h"
 
-// Flies the robot: each frame, while its class-wide flags are set, it moves its own object
-// forward and up by fixed steps (per frame, not per second).
-class Roboflycontroler : public sb::Behaviour {
+// Flies the robot (its flags are its own, though named as the car form's).
+class Roboflycontroler : public FlightController {
   public:
-    static constexpr float kForwardStep = 0.001f;
-    static constexpr float kClimbStep = 0.2f;
     static inline bool car_trans_check = false;
     static inline bool car_trans_up_check = false;
 
-    void onStart() override;
-    void onFrame() override;
+    Roboflycontroler();
 };

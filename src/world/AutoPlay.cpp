@@ -13,6 +13,7 @@
 #include "platform/packages/vehicles/CarController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "player/FormTable.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "world/RoadGraph.h"
 
@@ -307,9 +308,11 @@ void AutoPlay::playLevel() {
     havePosition_ = true;
 
     // A car drives faster than the robot walks: turn into whichever car form the level has.
-    if (form.name() == "robot") {
-        for (const char* car : {"car", "truck", "leopard"})
-            if (clickOnce("start_transformationto_Obj", car)) return;
+    const FormTable& forms = FormTable::current();
+    if (const FormRow* row = forms.find(form.name()); row && row->kind == FormKind::Robot) {
+        for (const FormRow& car : forms.rows())
+            if (car.kind == FormKind::Car && clickOnce("start_transformationto_Obj", car.name))
+                return;
     }
 
     const RoadGraph* roads = RoadGraph::find(world());

@@ -1,15 +1,15 @@
 #include "player/PlayerRig.h"
 
+#include <gtest/gtest.h>
+
 #include "combat/Rocketbombing.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/Prefab.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Text.h"
-#include "player/BikeflyContrloler.h"
-#include "player/Carflycontroler.h"
-#include "player/Helicoptercontroler.h"
-#include "player/PlaneControler.h"
+#include "player/FlightController.h"
+#include "player/FormTable.h"
 #include "player/PlayerLinks.h"
-#include "player/Roboflycontroler.h"
 #include "player/Tranformationplayer.h"
 #include "state/GlobalScripts.h"
 
@@ -41,16 +41,20 @@ SceneObject& PlayerRig::makeForm(const std::string& name, bool active) {
     auto& launcher = nozzle.add<Rocketbombing>();
     launcher.muzzlePoint = &nozzle;
     launcher.bullet = rocket;
-    if (name == "robot") o.add<Roboflycontroler>();
-    if (name == "car") o.add<Carflycontroler>();
-    if (name == "bike") o.add<BikeflyContrloler>();
-    if (name == "helicopter") o.add<Helicoptercontroler>();
-    if (name == "plane") o.add<PlaneControler>();
+    // The form's flight controller, as its row names it.
+    const FormRow* row = FormTable::current().find(name);
+    EXPECT_TRUE(row) << name << " has no row in the form table";
+    if (row) {
+        const TypeInfo* flight = TypeRegistry::get().find(row->flight);
+        EXPECT_TRUE(flight && flight->create) << row->flight;
+        if (flight && flight->create) flight->create(o);
+    }
     if (!active) o.setActive(false);
+    forms.push_back(&o);
     return o;
 }
 
-PlayerRig::PlayerRig(int levelIndex) {
+PlayerRig::PlayerRig(int levelIndex, const std::vector<std::string>& extraForms) {
     GlobalScripts::CurrLevelIndex = levelIndex;
     rocket.path = "rocket";
     rocket.ptr = std::make_shared<Prefab>("rocket", nlohmann::json{{"name", "rocket"}});
@@ -79,6 +83,8 @@ PlayerRig::PlayerRig(int levelIndex) {
     bike->add<MotorbikeController>();
     helicopter = &makeForm("helicopter", false);
     plane = &makeForm("plane", false);
+    for (const std::string& extra : extraForms)
+        makeForm(extra, false);
 
     animRobot = &make("Animrobot", false);
     animRobotAnimator = &animRobot->add<Animator>();
@@ -114,7 +120,13 @@ PlayerRig::PlayerRig(int levelIndex) {
     ctl->Mapplayer = map;
     ctl->UnlockHeliplane_text = unlockMessage;
     ctl->HourseCamPosition = horseCam;
-    ctl->players = {robot, car, bike, helicopter, plane};
+    // Each form at its row's slot.
+    for (SceneObject* f : forms) {
+        const FormRow* row = FormTable::current().find(f->name());
+        if (!row || row->slot < 0) continue;
+        if (ctl->players.size() <= size_t(row->slot)) ctl->players.resize(size_t(row->slot) + 1);
+        ctl->players[size_t(row->slot)] = f;
+    }
     ctl->playercams = {robotCamPoint, transformViewPoint};
     ctl->playercanvas = {carControls, bikeControls};
     for (SceneObject* e : effects)
@@ -134,22 +146,18 @@ PlayerRig::~PlayerRig() {
     GlobalScripts::CurrLevelIndex = 0;
     RoboTransformControler_QVD1::flymode = false;
     RoboTransformControler_QVD1::carshitcount = 0;
-    Roboflycontroler::car_trans_check = Roboflycontroler::car_trans_up_check = false;
-    Carflycontroler::car_trans_check = Carflycontroler::car_trans_up_check = false;
-    BikeflyContrloler::bike_trans_check = BikeflyContrloler::bike_trans_up_check = false;
-    Helicoptercontroler::heli_trans_check = Helicoptercontroler::heli_trans_up_check = false;
-    PlaneControler::plane_trans_check = PlaneControler::plane_trans_up_check = false;
+    FlightController::clearAll();
 }
 
 SceneObject* PlayerRig::form(const std::string& name) const {
-    for (SceneObject* f : {robot, car, bike, helicopter, plane})
+    for (SceneObject* f : forms)
         if (f->name() == name) return f;
     return nullptr;
 }
 
 SceneObject* PlayerRig::activeForm() const {
     SceneObject* found = nullptr;
-    for (SceneObject* f : {robot, car, bike, helicopter, plane}) {
+    for (SceneObject* f : forms) {
         if (!f->activeSelf()) continue;
         if (found) return nullptr;
         found = f;

@@ -2,7 +2,8 @@
 
 // The gameplay scene's player side, built in code: the main camera with the dialogs and
 // follow cameras, the "controls" object with the transformation controller, the five forms
-// (each with its flight controller and a "rocketnozzle"), the animated robot model, the
+// and any further ones named (each with the flight controller its row in the form table in
+// use names, and a "rocketnozzle", in `players` at its row's slot), the animated robot model, the
 // player joystick, the camera points, the driving and fly-mode controls, the effects and the
 // minimap.
 
@@ -33,7 +34,7 @@ class RigidBody;
 }  // namespace sb
 
 struct PlayerRig {
-    explicit PlayerRig(int levelIndex = 5);
+    explicit PlayerRig(int levelIndex = 5, const std::vector<std::string>& extraForms = {});
     // Gives the process-wide state back as a fresh process has it, for the tests that follow.
     ~PlayerRig();
 
@@ -58,6 +59,7 @@ struct PlayerRig {
     sb::SceneObject* bike = nullptr;
     sb::SceneObject* helicopter = nullptr;
     sb::SceneObject* plane = nullptr;
+    std::vector<sb::SceneObject*> forms;  // all of them, the five first
     sb::Animator* robotAnimator = nullptr;
     sb::CarController* carDrive = nullptr;
     sb::CarController* bikeDrive = nullptr;
