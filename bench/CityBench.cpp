@@ -38,7 +38,7 @@ struct LoadedCity {
 
     LoadedCity() {
         sb::setLogEcho(false);
-        sb::Assets::setContentRoot(SHIFTBOT_CONTENT_DIR);
+        sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
         if (!sb::SceneManager::of(world).loadScene("City")) {
             error = sb::SceneManager::of(world).lastError();
             return;

@@ -19,6 +19,8 @@
 namespace {
 
 const std::filesystem::path kContent = SHIFTBOT_CONTENT_DIR;
+// The city scenes are generated into the build tree.
+const std::filesystem::path kGenerated = SHIFTBOT_GENERATED_CONTENT_DIR;
 
 // The City scene's file, from the build list.
 std::filesystem::path cityFile() {
@@ -27,7 +29,7 @@ std::filesystem::path cityFile() {
     if (build.is_discarded() || !build.contains("scenes")) return {};
     for (const auto& entry : build["scenes"]) {
         if (entry.value("name", "") == "City" && entry.contains("file"))
-            return kContent / entry["file"].get<std::string>();
+            return kGenerated / entry["file"].get<std::string>();
     }
     return {};
 }
@@ -50,7 +52,7 @@ BENCHMARK(BM_CityParse)->Unit(benchmark::kMillisecond);
 
 void BM_CityLoad(benchmark::State& state) {
     sb::setLogEcho(false);
-    sb::Assets::setContentRoot(kContent);
+    sb::Assets::setContentRoots({kGenerated, kContent});
     sb::World world;
     sb::SceneManager& scenes = sb::SceneManager::of(world);
     size_t objects = 0;
@@ -72,7 +74,7 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 
 void BM_CityRender(benchmark::State& state) {
     sb::setLogEcho(false);
-    sb::Assets::setContentRoot(kContent);
+    sb::Assets::setContentRoots({kGenerated, kContent});
     auto window = openOffscreenWindow(state);
     if (!window) return;
     sb::World world;

@@ -320,7 +320,7 @@ double worstAfter(const double (&frames)[kFrames], double less = 0) {
 
 void BM_ExplosionSpike(benchmark::State& state) {
     sb::setLogEcho(false);
-    sb::Assets::setContentRoot(SHIFTBOT_CONTENT_DIR);
+    sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
     for (auto _ : state) {
         GameRun game = runGame();
         if (!game.error.empty()) {
@@ -360,7 +360,7 @@ BENCHMARK(BM_ExplosionSpike)
 // timing) done by plain Bullet. Its time is the spike frame.
 void BM_RawBulletCollapse(benchmark::State& state) {
     sb::setLogEcho(false);
-    sb::Assets::setContentRoot(SHIFTBOT_CONTENT_DIR);
+    sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
     static const GameRun game = runGame();
     if (!game.error.empty()) {
         state.SkipWithError(game.error.c_str());

@@ -44,9 +44,14 @@ function(shiftbot_module_closure out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# An executable that links the content module reads content, so it also waits for the content
+# the build generates (tools/; the target may be defined after this call).
 function(shiftbot_link target)
   shiftbot_module_closure(mods ${ARGN})
   target_link_libraries(${target} PRIVATE ${mods})
+  if(sb_content IN_LIST mods)
+    add_dependencies(${target} shiftbot_generated_content)
+  endif()
 endfunction()
 
 # tests/<dir below src>/*.cpp of each of the module's folders -> test_<name>.

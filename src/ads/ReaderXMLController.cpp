@@ -142,7 +142,8 @@ bool ReaderXMLController::ReadFile(const std::filesystem::path& file) {
 
 std::filesystem::path ReaderXMLController::configFile() {
     if (!configPath.empty()) return configPath;
-    return sb::Assets::contentRoot() / kDefaultConfig;
+    std::string unsafe;
+    return sb::Assets::resolve(kDefaultConfig, unsafe);
 }
 
 void ReaderXMLController::resetRun() {

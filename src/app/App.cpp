@@ -66,18 +66,19 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
 
 }  // namespace
 
-int App::main(int argc, const char* const* argv, const std::string& defaultContent) {
+int App::main(int argc, const char* const* argv, const std::vector<std::string>& defaultContent) {
     AppOptions options;
     if (auto code = AppOptions::parse(argc, argv, options, std::cout, std::cerr)) return *code;
-    if (options.contentDir.empty()) options.contentDir = defaultContent;
+    if (options.contentDirs.empty()) options.contentDirs = defaultContent;
     return run(options, std::cout, std::cerr);
 }
 
 int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
-    Assets::setContentRoot(o.contentDir);
+    const std::vector<std::filesystem::path> roots(o.contentDirs.begin(), o.contentDirs.end());
+    Assets::setContentRoots(roots);
     ReaderXMLController::configPath = o.adsConfig;
     if (o.checkContent) {
-        ContentCheck::Result r = ContentCheck::run(o.contentDir);
+        ContentCheck::Result r = ContentCheck::run(roots);
         if (!r.ok) {
             err << r.error.text() << '\n';
             return 1;

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace sb {
 
@@ -11,8 +12,10 @@ struct AppOptions;
 // first scene and runs the main loop, windowed or headless, with or without a script.
 class App {
   public:
-    // `defaultContent` is the content folder the build knows of. Returns the exit code.
-    static int main(int argc, const char* const* argv, const std::string& defaultContent);
+    // `defaultContent` are the content roots the build knows of (the content it generated,
+    // then the hand-made content). Returns the exit code.
+    static int main(int argc, const char* const* argv,
+                    const std::vector<std::string>& defaultContent);
     static int run(const AppOptions& options, std::ostream& out, std::ostream& err);
 };
 

@@ -70,7 +70,11 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     scene->excludes(level);
     app.add_flag("--check-content", o.checkContent,
                  "Check every content file and exit (non-zero on the first error)");
-    app.add_option("--content", o.contentDir, "The content folder (default: the game's own)");
+    app.add_option("--content", o.contentDirs,
+                   "A content folder; given again, another one searched after it (default: the "
+                   "content its build generated and the game's own)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--ads-config", o.adsConfig,
                    "The ad configuration document (default: config/ads.xml of the content)")
         ->check(CLI::ExistingFile);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sb {
 
@@ -29,7 +30,9 @@ struct AppOptions {
     std::string scene;
     std::optional<int> level;
     bool checkContent = false;
-    std::string contentDir;
+    // The content roots, searched in order; empty: the game's own (what the build generated,
+    // then the hand-made content).
+    std::vector<std::string> contentDirs;
     std::string adsConfig;                // the ad configuration; "": config/ads.xml of the content
     std::optional<double> monkeySeconds;  // a soak run of random presses, in game seconds
     bool stats = false;                   // cost of the run at exit

@@ -29,7 +29,7 @@ struct ContentAds {
     AdSimulator* sim = nullptr;
 
     ContentAds() {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         sim = &AdSimulator::of(tw.world());
         sim->setDefault({true, 0.5f, "No fill", 1.0f, RewardReport::Both});
     }

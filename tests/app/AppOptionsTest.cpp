@@ -53,7 +53,12 @@ TEST(AppOptions, EveryOptionIsReadIntoItsSetting) {
     EXPECT_EQ(o.scene, "Mode");
     EXPECT_FALSE(o.level);
     EXPECT_TRUE(o.checkContent);
-    EXPECT_EQ(o.contentDir, "/tmp/c");
+    EXPECT_EQ(o.contentDirs, std::vector<std::string>{"/tmp/c"});
+
+    // Given again, --content adds a root searched after the first, in the order given.
+    Parsed roots = parse({"--content", "/tmp/a", "--content", "/tmp/b", "--headless"});
+    ASSERT_FALSE(roots.exit) << roots.err;
+    EXPECT_EQ(roots.options.contentDirs, (std::vector<std::string>{"/tmp/a", "/tmp/b"}));
 
     Parsed level = parse({"--headless", "--script", "-", "--level", "12"});
     ASSERT_FALSE(level.exit) << level.err;
@@ -166,7 +171,7 @@ class AppRun : public ::testing::Test {
         o.headless = true;
         o.script = file.string();
         o.saveDir = save.string();
-        o.contentDir = folder.root().string();
+        o.contentDirs = {folder.root().string()};
         return o;
     }
     int run(const AppOptions& o) {
@@ -247,7 +252,7 @@ TEST_F(AppRun, AMissingScriptFileEndsTheRunWithAnError) {
 
 TEST_F(AppRun, CheckContentReportsTheFirstFaultAndRunsNothing) {
     AppOptions o;
-    o.contentDir = folder.root().string();
+    o.contentDirs = {folder.root().string()};
     o.checkContent = true;
     EXPECT_EQ(run(o), 0) << err.str();
     EXPECT_THAT(out.str(), HasSubstr("content ok: "));

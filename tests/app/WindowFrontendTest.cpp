@@ -95,7 +95,7 @@ TEST(WindowFrontend, WithoutADisplayTheGameSaysHowToRunHeadlessAndFails) {
     EXPECT_EQ(error, "there is no display to open it on");
 
     AppOptions options;
-    options.contentDir = test::fixture("render");
+    options.contentDirs = {test::fixture("render")};
     options.scene = "RenderDemo";
     options.saveDir = (std::filesystem::temp_directory_path() / "shiftbot-no-display").string();
     std::ostringstream out, err;

@@ -238,7 +238,7 @@ TEST(ExplosionBuilding, PenetrationMeasuresBoxesInsideEachOther) {
 // sinks into another, and the heap comes to rest.
 TEST(ExplosionBuilding, AKiosksBlocksPileUpWithoutSinkingIntoEachOtherAndComeToRest) {
     const auto before = Assets::contentRoot();
-    Assets::setContentRoot(test::contentDir());
+    Assets::setContentRoots(test::contentRoots());
     test::TestWorld tw;
     SceneObject& ground = tw.object("ground");
     ground.transform().setPosition(Vec3(0, -0.5f, 0));

@@ -24,7 +24,7 @@ struct GameContent : ::testing::Test {
     sb::SceneObject& canvas = tw.object("Canvas");
 
     void SetUp() override {
-        sb::Assets::setContentRoot(sb::test::contentDir());
+        sb::Assets::setContentRoots(sb::test::contentRoots());
         canvas.add<sb::Canvas>();
     }
     void TearDown() override {

@@ -224,7 +224,7 @@ TEST_F(Settings, InvertedDragsTurnTheOrbitTheOtherWay) {
 }
 
 TEST(SettingsScene, TheMainMenuPanelOpensSetsTheVolumeAndCloses) {
-    menus_test::FreshInstall install{sb::test::contentDir()};
+    menus_test::FreshInstall install{sb::test::contentRoots()};
     sb::test::TestWorld tw;
     sb::Input::of(tw.world()).setScreenSize(800, 480);
     ASSERT_TRUE(menus_test::open(tw, "MainMenu"));

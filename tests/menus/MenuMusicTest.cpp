@@ -10,7 +10,7 @@
 namespace {
 
 TEST(MenuMusic, OneTrackPlaysThroughTheMenuScreensAndEndsOutsideThem) {
-    menus_test::FreshInstall install{sb::test::contentDir()};
+    menus_test::FreshInstall install{sb::test::contentRoots()};
     sb::test::TestWorld tw;
     auto& mixer = sb::AudioMixer::of(tw.world());
     mixer.useManualMixing();

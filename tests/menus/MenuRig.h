@@ -23,8 +23,10 @@ namespace menus_test {
 class FreshInstall {
   public:
     explicit FreshInstall(const std::filesystem::path& contentRoot = sb::test::fixture("menus"))
-        : previousRoot_(sb::Assets::contentRoot()) {
-        sb::Assets::setContentRoot(contentRoot);
+        : FreshInstall(std::vector<std::filesystem::path>{contentRoot}) {}
+    explicit FreshInstall(const std::vector<std::filesystem::path>& contentRoots)
+        : previousRoots_(sb::Assets::contentRoots()) {
+        sb::Assets::setContentRoots(contentRoots);
         sb::Prefs::install(nullptr);
         GlobalScripts::CurrLevelIndex = 0;
         GlobalScripts::CurrMissionIndex = 0;
@@ -32,7 +34,7 @@ class FreshInstall {
         sb::Application::clearQuitRequest();
     }
     ~FreshInstall() {
-        sb::Assets::setContentRoot(previousRoot_);
+        sb::Assets::setContentRoots(previousRoots_);
         sb::Prefs::install(nullptr);
         GlobalScripts::CurrLevelIndex = 0;
         GlobalScripts::CurrMissionIndex = 0;
@@ -41,7 +43,7 @@ class FreshInstall {
     }
 
   private:
-    std::filesystem::path previousRoot_;
+    std::vector<std::filesystem::path> previousRoots_;
 };
 
 inline sb::SceneManager& scenes(sb::test::TestWorld& tw) {

@@ -26,7 +26,7 @@ using sb::Prefs;
 const char* const kMenuScenes[] = {"MainMenu", "Player_Selection", "Mode", "Level"};
 
 struct MenuScenes : ::testing::Test {
-    menus_test::FreshInstall install{sb::test::contentDir()};
+    menus_test::FreshInstall install{sb::test::contentRoots()};
     sb::test::TestWorld tw;
 
     void SetUp() override { sb::Input::of(tw.world()).setScreenSize(800, 480); }

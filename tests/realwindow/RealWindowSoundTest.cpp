@@ -266,7 +266,7 @@ struct MenuSpots {
 };
 
 std::optional<MenuSpots> menuSpots() {
-    menus_test::FreshInstall install{sb::test::contentDir()};
+    menus_test::FreshInstall install{sb::test::contentRoots()};
     sb::test::TestWorld tw;
     sb::Input::of(tw.world()).setScreenSize(kScreenW, kScreenH);
     if (!menus_test::open(tw, "MainMenu")) return std::nullopt;

@@ -33,4 +33,12 @@ std::string contentDir() {
     return std::string(SHIFTBOT_SOURCE_DIR) + "/content";
 }
 
+std::string generatedContentDir() {
+    return SHIFTBOT_GENERATED_CONTENT_DIR;
+}
+
+std::vector<std::filesystem::path> contentRoots() {
+    return {generatedContentDir(), contentDir()};
+}
+
 }  // namespace sb::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,11 @@ class TestWorld {
 
 // Absolute path of a file below tests/fixtures/.
 std::string fixture(std::string_view relative);
-// Absolute path of the repository's content/ folder.
+// Absolute path of the repository's content/ folder (the hand-made content).
 std::string contentDir();
+// Absolute path of the content the build generated (sprites, sounds, the city scenes).
+std::string generatedContentDir();
+// The game's content roots as the game searches them: the generated, then the hand-made.
+std::vector<std::filesystem::path> contentRoots();
 
 }  // namespace sb::test

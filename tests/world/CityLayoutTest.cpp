@@ -24,7 +24,7 @@ struct Layout {
     test::TestWorld tw;
 
     explicit Layout(const char* scene) {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         if (!SceneManager::of(tw.world()).loadScene(scene))
             throw std::runtime_error(SceneManager::of(tw.world()).lastError());
         tw.frame();

@@ -34,7 +34,7 @@ struct CityScene {
     RoadGraph* graph = nullptr;
 
     explicit CityScene(const char* scene) {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         RoboTransformControler_QVD1::carshitcount = 0;
         if (!SceneManager::of(tw.world()).loadScene(scene))
             throw std::runtime_error(SceneManager::of(tw.world()).lastError());

@@ -28,7 +28,7 @@ struct LevelRig {
     sb::SceneObject* rig = nullptr;
 
     explicit LevelRig(int myPlayers, bool withGround = false, int levelIndex = 0) {
-        sb::Assets::setContentRoot(sb::test::contentDir());
+        sb::Assets::setContentRoots(sb::test::contentRoots());
         sb::Prefs::install(nullptr);
         sb::Prefs::SetInt("MyPlayers", myPlayers);
         GlobalScripts::CurrLevelIndex = levelIndex;

@@ -26,7 +26,7 @@ struct Rig {
     SceneObject* rig = nullptr;
 
     Rig() {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         Prefs::install(nullptr);
         AudioMixer::of(tw.world()).useManualMixing();
         std::string err;

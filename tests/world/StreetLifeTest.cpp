@@ -33,7 +33,7 @@ struct Town {
     Camera* camera = nullptr;
 
     explicit Town(int cars) {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         graph = &tw.add<RoadGraph>("roads");
         for (int r = 0; r < 5; ++r) {
             for (int c = 0; c < 5; ++c) {

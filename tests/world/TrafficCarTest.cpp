@@ -41,7 +41,7 @@ struct Street {
     RocketColisionChecker_QVD1* checker = nullptr;
 
     Street() {
-        Assets::setContentRoot(test::contentDir());
+        Assets::setContentRoots(test::contentRoots());
         RoboTransformControler_QVD1::carshitcount = 0;
         SceneObject& controls = tw.object("controls");
         controls.setTag("controls");

@@ -22,27 +22,40 @@ bool under(const std::string& rel, const char* folder) {
 }  // namespace
 
 ContentCheck::Result ContentCheck::run(const std::filesystem::path& root) {
+    return run(std::vector<std::filesystem::path>{root});
+}
+
+ContentCheck::Result ContentCheck::run(const std::vector<std::filesystem::path>& roots) {
     namespace fs = std::filesystem;
     Result result;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        result.error = {root.generic_string(), "", "no such content folder"};
+    if (roots.empty()) {
+        result.error = {"", "", "no content folder"};
         return result;
     }
-    const fs::path previousRoot = Assets::contentRoot();
-    Assets::setContentRoot(root);
-    struct RestoreRoot {
-        fs::path root;
-        ~RestoreRoot() { Assets::setContentRoot(root); }
-    } restore{previousRoot};
+    for (const fs::path& r : roots) {
+        if (!fs::is_directory(r, ec)) {
+            result.error = {r.generic_string(), "", "no such content folder"};
+            return result;
+        }
+    }
+    const std::vector<fs::path> previousRoots = Assets::contentRoots();
+    Assets::setContentRoots(roots);
+    struct RestoreRoots {
+        std::vector<fs::path> roots;
+        ~RestoreRoots() { Assets::setContentRoots(roots); }
+    } restore{previousRoots};
 
     BuildList build;
-    if (!BuildList::read(root / "build.json", "build.json", build, result.error)) return result;
+    std::string unsafe;
+    if (!BuildList::read(Assets::resolve("build.json", unsafe), "build.json", build, result.error))
+        return result;
     ++result.filesChecked;
     for (int i = 0; i < build.size(); ++i) {
         const auto& e = *build.at(i);
         if (e.file.empty()) continue;
-        if (!fs::is_regular_file(root / e.file, ec)) {
+        const fs::path file = Assets::resolve(e.file, unsafe);
+        if (file.empty() || !fs::is_regular_file(file, ec)) {
             result.error = {"build.json", "/scenes/" + std::to_string(i) + "/file",
                             "no such file: " + e.file};
             return result;
@@ -50,16 +63,19 @@ ContentCheck::Result ContentCheck::run(const std::filesystem::path& root) {
     }
 
     std::vector<std::string> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path().lexically_relative(root).generic_string());
-    }
-    if (ec) {
-        result.error = {root.generic_string(), "", "cannot list the folder: " + ec.message()};
-        return result;
+    for (const fs::path& r : roots) {
+        for (auto it = fs::recursive_directory_iterator(r, ec); !ec && it != fs::end(it);
+             it.increment(ec)) {
+            if (it->is_regular_file(ec) && it->path().extension() == ".json")
+                files.push_back(it->path().lexically_relative(r).generic_string());
+        }
+        if (ec) {
+            result.error = {r.generic_string(), "", "cannot list the folder: " + ec.message()};
+            return result;
+        }
     }
     std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
 
     World scratch;
     for (const std::string& rel : files) {
@@ -82,7 +98,8 @@ ContentCheck::Result ContentCheck::run(const std::filesystem::path& root) {
             if (!PrefabLibrary::of(scratch).templateFor(rel, result.error)) return result;
         } else {
             nlohmann::json doc;
-            if (!JsonFile::read(root / rel, rel, doc, result.error)) return result;
+            if (!JsonFile::read(Assets::resolve(rel, unsafe), rel, doc, result.error))
+                return result;
         }
     }
     result.ok = true;

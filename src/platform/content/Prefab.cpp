@@ -11,8 +11,8 @@ namespace sb {
 namespace {
 
 std::shared_ptr<Prefab> loadPrefab(const std::filesystem::path& file, std::string& error) {
-    std::string shown = file.lexically_relative(Assets::contentRoot()).generic_string();
-    if (shown.empty() || shown.rfind("..", 0) == 0) shown = file.generic_string();
+    std::string shown = Assets::relativeName(file);
+    if (shown.empty()) shown = file.generic_string();
     nlohmann::json doc;
     ContentError e;
     if (!JsonFile::read(file, shown, doc, e)) {

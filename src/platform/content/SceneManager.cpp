@@ -33,7 +33,9 @@ const BuildList& SceneManager::buildList() {
     if (!haveBuildList_) {
         haveBuildList_ = true;
         ContentError error;
-        if (!BuildList::read(Assets::contentRoot() / "build.json", "build.json", buildList_, error))
+        std::string unsafe;
+        if (!BuildList::read(Assets::resolve("build.json", unsafe), "build.json", buildList_,
+                             error))
             reportError(error.text());
     }
     return buildList_;

@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include <map>
+#include <system_error>
 #include <unordered_map>
 
 namespace sb {
@@ -9,7 +10,7 @@ namespace {
 struct AssetState {
     std::unordered_map<std::type_index, Assets::Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
-    std::filesystem::path root = "content";
+    std::vector<std::filesystem::path> roots{"content"};
 };
 
 AssetState& state() {
@@ -24,12 +25,29 @@ void Assets::registerLoader(std::type_index type, Loader loader) {
 }
 
 void Assets::setContentRoot(std::filesystem::path root) {
-    state().root = std::move(root);
+    setContentRoots({std::move(root)});
+}
+
+void Assets::setContentRoots(std::vector<std::filesystem::path> roots) {
+    if (roots.empty()) roots.emplace_back("content");
+    state().roots = std::move(roots);
     state().cache.clear();
 }
 
 const std::filesystem::path& Assets::contentRoot() {
-    return state().root;
+    return state().roots.front();
+}
+
+const std::vector<std::filesystem::path>& Assets::contentRoots() {
+    return state().roots;
+}
+
+std::string Assets::relativeName(const std::filesystem::path& file) {
+    for (const auto& root : state().roots) {
+        std::string rel = file.lexically_relative(root).generic_string();
+        if (!rel.empty() && rel != "." && rel.rfind("..", 0) != 0) return rel;
+    }
+    return {};
 }
 
 void Assets::clearCache() {
@@ -69,7 +87,12 @@ std::filesystem::path Assets::resolve(std::string_view path, std::string& error)
             return {};
         }
     }
-    return state().root / p;
+    const auto& roots = state().roots;
+    std::error_code ec;
+    if (roots.size() > 1)
+        for (const auto& root : roots)
+            if (std::filesystem::exists(root / p, ec)) return root / p;
+    return roots.front() / p;
 }
 
 std::shared_ptr<void> Assets::load(std::type_index type, std::string_view path,

@@ -10,7 +10,7 @@ namespace {
 
 struct ContentRoot {
     std::filesystem::path before = Assets::contentRoot();
-    ContentRoot() { Assets::setContentRoot(test::contentDir()); }
+    ContentRoot() { Assets::setContentRoots(test::contentRoots()); }
     ~ContentRoot() { Assets::setContentRoot(before); }
 };
 

@@ -16,7 +16,7 @@ namespace {
 class GeneratedSounds : public ::testing::Test {
   protected:
     std::filesystem::path before = Assets::contentRoot();
-    void SetUp() override { Assets::setContentRoot(test::contentDir()); }
+    void SetUp() override { Assets::setContentRoots(test::contentRoots()); }
     void TearDown() override { Assets::setContentRoot(before); }
 
     std::shared_ptr<AudioClip> load(const std::string& name) {
@@ -84,9 +84,12 @@ TEST_F(GeneratedSounds, LoopingSoundsHaveNoSeam) {
 
 TEST_F(GeneratedSounds, AllTheAudioTogetherStaysSmall) {
     uintmax_t bytes = 0;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::filesystem::path(test::contentDir()) / "audio"))
-        if (e.path().extension() == ".wav") bytes += e.file_size();
+    for (const auto& root : test::contentRoots()) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(root / "audio", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".wav") bytes += it->file_size();
+    }
     EXPECT_GT(bytes, 0u);
     EXPECT_LE(bytes, 3u << 20) << "the game's audio should stay within about 3 MB";
 }

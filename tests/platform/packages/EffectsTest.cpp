@@ -107,7 +107,7 @@ namespace {
 // The effect templates in content: each builds, plays and removes itself.
 TEST(Effects, ContentTemplatesPlayAndRemoveThemselves) {
     auto before = Assets::contentRoot();
-    Assets::setContentRoot(test::contentDir());
+    Assets::setContentRoots(test::contentRoots());
     struct Case {
         const char* path;
         int systems;
@@ -141,7 +141,7 @@ TEST(Effects, ContentTemplatesPlayAndRemoveThemselves) {
 // in, its fire and smoke cover several metres, and its debris has flown well clear of the car.
 TEST(Effects, ExplosionIsLargeEnoughToReadFromAfar) {
     auto before = Assets::contentRoot();
-    Assets::setContentRoot(test::contentDir());
+    Assets::setContentRoots(test::contentRoots());
     test::TestWorld tw(0.02f);
     std::string err;
     auto prefab = Assets::load<Prefab>("prefabs/effects/explosion.json", err);

@@ -11,7 +11,7 @@ namespace {
 class GeneratedSprites : public ::testing::Test {
   protected:
     std::filesystem::path before = Assets::contentRoot();
-    void SetUp() override { Assets::setContentRoot(test::contentDir()); }
+    void SetUp() override { Assets::setContentRoots(test::contentRoots()); }
     void TearDown() override { Assets::setContentRoot(before); }
 
     std::shared_ptr<Sprite> load(const std::string& name) {

@@ -72,7 +72,8 @@ AdSimulator& AdSimulator::of(World& world) {
     if (auto* s = world.system<AdSimulator>()) return *s;
     AdSimulator& s = world.addSystem<AdSimulator>(world);
     std::string error;
-    const std::filesystem::path file = Assets::contentRoot() / kSetupFile;
+    std::string unsafe;
+    const std::filesystem::path file = Assets::resolve(kSetupFile, unsafe);
     std::error_code ec;
     if (!Assets::contentRoot().empty() && std::filesystem::is_regular_file(file, ec) &&
         !s.loadSetupFile(file, error)) {
