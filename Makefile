@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench format asan clean fuzz
+.PHONY: deps build run test bench format asan clean fuzz golden-record
 
 deps:
 	bash scripts/install-deps.sh
@@ -32,3 +32,8 @@ clean:
 
 fuzz:
 	bash scripts/fuzz.sh
+
+# Records the golden playthroughs' traces (tests/golden) anew from the current build: only
+# for a change of behaviour that is meant; the tests themselves never record.
+golden-record:
+	cmake --build --preset $(PRESET) -j $(JOBS) --target golden-record

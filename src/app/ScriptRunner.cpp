@@ -551,14 +551,48 @@ bool ScriptRunner::parseValue(const Tokens& t, size_t from, const Value& like, V
 }
 
 ScriptRunner::Status ScriptRunner::cmdPrint(const Tokens& t) {
-    if (t.size() != 2) return error("print takes one operand");
+    // What `expect` reads besides operands can be printed too, under the same words.
+    auto printLine = [&](const std::string& key, nlohmann::json value) {
+        out_ << nlohmann::json{{printable(key), std::move(value)}}.dump() << '\n';
+        out_.flush();
+        return Status::Ok;
+    };
+    const std::string& what = t.size() >= 2 && !t[1].quoted ? t[1].text : std::string();
+    if (t.size() == 2 && (what == "scene" || what == "buildindex")) {
+        Scene* s = world_.activeScene();
+        if (what == "scene")
+            return printLine(what, s ? nlohmann::json(printable(s->name())) : nullptr);
+        return printLine(what, s ? s->buildIndex() : -1);
+    }
+    if (t.size() == 2 && what == "timescale") return printLine(what, world_.timeScale());
+    if (t.size() == 3 && what == "prefs") {
+        if (!Store::validKey(t[2].text)) return error("not a store key: " + t[2].text);
+        return printLine("prefs " + t[2].text, Prefs::GetInt(t[2].text));
+    }
+    if (t.size() == 3 && what == "count")
+        return printLine("count " + t[2].text, world_.findAllWithTag(t[2].text).size());
+    if (t.size() == 3 && (what == "active" || what == "activeself" || what == "enabled")) {
+        Operand x;
+        std::string err;
+        if (!resolver_.resolve(t[2].text, x, err)) return error(err);
+        const std::string key = what + " " + t[2].text;
+        if (what == "enabled") {
+            Component* c = x.component();
+            if (!c) return error(t[2].text + " is not a component");
+            return printLine(key, c->isEnabled());
+        }
+        SceneObject* o = x.object();
+        if (!o) return error(t[2].text + " is not an object (it is " + x.value.toString() + ")");
+        return printLine(key, what == "active" ? o->activeInTree() : o->activeSelf());
+    }
+    if (t.size() != 2)
+        return error(
+            "print takes one operand, or scene, buildindex, timescale, prefs KEY, "
+            "count TAG, active X, activeself X or enabled X");
     Operand x;
     std::string err;
     if (!resolver_.resolve(t[1].text, x, err)) return error(err);
-    nlohmann::json line = {{printable(t[1].text), toJson(x.value)}};
-    out_ << line.dump() << '\n';
-    out_.flush();
-    return Status::Ok;
+    return printLine(t[1].text, toJson(x.value));
 }
 
 ScriptRunner::Status ScriptRunner::cmdScreenshot(const Tokens& t) {

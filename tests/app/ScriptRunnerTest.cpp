@@ -385,6 +385,29 @@ TEST_F(Runner, PrintWritesOneJsonLineAndDumpTheTree) {
     EXPECT_THAT(out.str(), HasSubstr("\"car c\" tag=TrafficCar inactive"));
 }
 
+// What `expect` reads besides operands prints under the same words: the scene, its build index,
+// the time scale, a store key, a count of active objects with a tag, and whether an object is
+// active (in the tree, or itself) and a component enabled.
+TEST_F(Runner, PrintReadsWhatExpectReads) {
+    tw.world().setTimeScale(0.5f);
+    EXPECT_EQ(script("set prefs Tank2 3\nprint scene\nprint buildindex\nprint timescale\n"
+                     "print prefs Tank2\nprint prefs Tank3\nprint count TrafficCar\n"
+                     "print count Nobody\nprint active \"/car c\"\nprint activeself /rig\n"
+                     "print enabled RpGauge#1\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "{\"scene\":\"Test\"}\n{\"buildindex\":0}\n{\"timescale\":0.5}\n"
+              "{\"prefs Tank2\":3}\n{\"prefs Tank3\":0}\n{\"count TrafficCar\":2}\n"
+              "{\"count Nobody\":0}\n{\"active /car c\":false}\n{\"activeself /rig\":true}\n"
+              "{\"enabled RpGauge#1\":true}\n");
+    for (const char* l :
+         {"print prefs", "print prefs no/key", "print count", "print scene now",
+          "print timescale 1", "print prefs Tank1 Tank2", "print active",
+          "print active RpGauge#1.level", "print enabled /hud", "print active /nowhere"})
+        EXPECT_EQ(line(l), Status::Error) << l;
+}
+
 // Text that is not valid UTF-8 (a script may write any bytes) prints with each bad byte as
 // \xHH, and valid text beside it as it is.
 TEST_F(Runner, PrintEscapesBytesThatAreNotUtf8) {
