@@ -27,6 +27,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "world/AutoPlay.h"
 
 namespace sb {
@@ -160,7 +161,7 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     bool started;
     if (o.level) {
         GlobalScripts::CurrLevelIndex = *o.level;
-        GlobalScripts::CurrMissionIndex = *o.level / 5;
+        GlobalScripts::CurrMissionIndex = LevelTable::of(world).worldOf(*o.level) - 1;
         started = scenes.loadScene(kGameplayScene);
     } else if (!o.scene.empty()) {
         started = scenes.loadScene(o.scene);

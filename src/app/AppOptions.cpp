@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "state/LevelTable.h"
+
 namespace sb {
 
 bool parseWindowSize(std::string_view text, int& width, int& height) {
@@ -64,9 +66,11 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
         ->capture_default_str();
     auto* scene = app.add_option("--scene", o.scene, "Start in the scene of that name");
     int levelValue = 0;
+    const int lastLevel = LevelTable::game().lastLevel();
     auto* level =
-        app.add_option("--level", levelValue, "Start level N (0-19) of the gameplay scene")
-            ->check(CLI::Range(0, 19));
+        app.add_option("--level", levelValue,
+                       "Start level N (0-" + std::to_string(lastLevel) + ") of the gameplay scene")
+            ->check(CLI::Range(0, lastLevel));
     scene->excludes(level);
     app.add_flag("--check-content", o.checkContent,
                  "Check every content file and exit (non-zero on the first error)");

@@ -5,6 +5,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -17,7 +18,8 @@ SB_REFLECT(LevelSelection_QVD1, sb::Behaviour) {
 }
 
 void LevelSelection_QVD1::onCreate() {
-    levelOpen = menus::clampStoredCount(PrefsKeys::LevelOpen, 1, kWorldCount);
+    levelOpen =
+        menus::clampStoredCount(PrefsKeys::LevelOpen, 1, LevelTable::of(world()).worldCount());
 }
 
 void LevelSelection_QVD1::onFrame() {

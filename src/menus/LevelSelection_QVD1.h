@@ -7,11 +7,11 @@
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 
-// The world selection: opens as many world buttons as "LevelOpen" allows, stores the chosen
+// The world selection: opens as many world buttons as "LevelOpen" allows (at most the level
+// table's worlds), stores the chosen
 // world in GlobalScripts::CurrMissionIndex and loads the level selection.
 class LevelSelection_QVD1 : public sb::Behaviour {
   public:
-    static constexpr int32_t kWorldCount = 4;
     // A world button's lock picture.
     static constexpr int kLockChild = 0;
 

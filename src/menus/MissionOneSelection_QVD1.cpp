@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -32,9 +33,9 @@ SB_REFLECT(MissionOneSelection_QVD1, sb::Behaviour) {
     r.op("OnBtnBack", &MissionOneSelection_QVD1::OnBtnBack);
 }
 
-int32_t MissionOneSelection_QVD1::chosenWorld() {
-    const int32_t mission = GlobalScripts::CurrMissionIndex;
-    return mission >= 0 && mission < kWorldCount ? mission + 1 : 0;
+int32_t MissionOneSelection_QVD1::chosenWorld() const {
+    const int32_t w = GlobalScripts::CurrMissionIndex + 1;
+    return LevelTable::of(world()).hasWorld(w) ? w : 0;
 }
 
 SceneObject* MissionOneSelection_QVD1::panelOf(int32_t w) const {
@@ -69,9 +70,10 @@ const std::vector<Ref<SceneObject>>* MissionOneSelection_QVD1::levelsOf(int32_t 
 
 void MissionOneSelection_QVD1::onStart() {
     world().setTimeScale(1);
-    // A world index from outside the four worlds opens nothing: levelOpen stays 0.
+    // A world index that is no world of the level table opens nothing: levelOpen stays 0.
     if (const int32_t w = chosenWorld())
-        levelOpen = menus::clampStoredCount(PrefsKeys::tank(w), 1, kLevelsPerWorld);
+        levelOpen = menus::clampStoredCount(PrefsKeys::tank(w), 1,
+                                            LevelTable::of(world()).levelsPerWorld());
 }
 
 void MissionOneSelection_QVD1::onFrame() {
@@ -80,8 +82,9 @@ void MissionOneSelection_QVD1::onFrame() {
         if (SceneObject* panel = panelOf(w)) panel->setActive(true);
         // World 1's buttons are opened once; the others every frame. Either way the open
         // buttons stay open.
-        if (w != 1 || !once) {
-            menus::openEntries(*levelsOf(w), levelOpen, kLockChild);
+        const std::vector<Ref<SceneObject>>* levels = levelsOf(w);
+        if (levels && (w != 1 || !once)) {
+            menus::openEntries(*levels, levelOpen, kLockChild);
             if (w == 1 && levelOpen > 0) once = true;
         }
     }

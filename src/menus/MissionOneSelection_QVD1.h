@@ -17,8 +17,6 @@ class Text;
 // GlobalScripts::CurrLevelIndex and loads the gameplay scene behind the loading bar.
 class MissionOneSelection_QVD1 : public sb::Behaviour {
   public:
-    static constexpr int32_t kWorldCount = 4;
-    static constexpr int32_t kLevelsPerWorld = 5;
     // A level button's lock picture.
     static constexpr int kLockChild = 1;
 
@@ -28,6 +26,7 @@ class MissionOneSelection_QVD1 : public sb::Behaviour {
     sb::Ref<sb::SceneObject> mission3;
     sb::Ref<sb::SceneObject> mission4;
     // Entry j of world w's list is its level j + 1: a button with its lock picture as child 1.
+    // The screen has room for four worlds; a world beyond them has no panel and no buttons.
     std::vector<sb::Ref<sb::SceneObject>> levelsContent1;
     std::vector<sb::Ref<sb::SceneObject>> levelsContent2;
     std::vector<sb::Ref<sb::SceneObject>> levelsContent3;
@@ -37,7 +36,8 @@ class MissionOneSelection_QVD1 : public sb::Behaviour {
     sb::Ref<sb::Text> loadingText;
     bool once = false;
 
-    // Each level button passes its global level number, 5 x (world - 1) + place in the world.
+    // Each level button passes its global level number: its world's first level + its place
+    // in the world - 1.
     void SelectLevel(int index);
     void OnBtnBack();
 
@@ -45,8 +45,8 @@ class MissionOneSelection_QVD1 : public sb::Behaviour {
     void onFrame() override;
 
   private:
-    // The chosen world, 1-4; 0 when CurrMissionIndex names no world.
-    static int32_t chosenWorld();
+    // The chosen world, from 1; 0 when CurrMissionIndex names no world of the level table.
+    int32_t chosenWorld() const;
     sb::SceneObject* panelOf(int32_t world) const;
     const std::vector<sb::Ref<sb::SceneObject>>* levelsOf(int32_t world) const;
 

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -27,7 +28,10 @@ SB_REFLECT(MissionThreeSelection_QVD1, sb::Behaviour) {
 }
 
 void MissionThreeSelection_QVD1::onStart() {
-    levelOpen = menus::clampStoredCount(PrefsKeys::tank(3), 1, kLevelsPerWorld);
+    // A level table without a third world leaves nothing to open here.
+    const LevelTable& levels = LevelTable::of(world());
+    if (levels.hasWorld(kWorld))
+        levelOpen = menus::clampStoredCount(PrefsKeys::tank(kWorld), 1, levels.levelsPerWorld());
 }
 
 void MissionThreeSelection_QVD1::onFrame() {
@@ -39,26 +43,29 @@ void MissionThreeSelection_QVD1::onFrame() {
 }
 
 void MissionThreeSelection_QVD1::OnBtnLevel1() {
-    playLevel(kFirstLevel);
+    playButton(1);
 }
 void MissionThreeSelection_QVD1::OnBtnLevel2() {
-    playLevel(kFirstLevel + 1);
+    playButton(2);
 }
 void MissionThreeSelection_QVD1::OnBtnLevel3() {
-    playLevel(kFirstLevel + 2);
+    playButton(3);
 }
 void MissionThreeSelection_QVD1::OnBtnLevel4() {
-    playLevel(kFirstLevel + 3);
+    playButton(4);
 }
 void MissionThreeSelection_QVD1::OnBtnLevel5() {
-    playLevel(kFirstLevel + 4);
+    playButton(5);
 }
-// The sixth button plays the level after world 3's last, the first of world 4.
+// The sixth button plays the level after world 3's fifth: the first of world 4.
 void MissionThreeSelection_QVD1::OnBtnLevel6() {
-    playLevel(kFirstLevel + 5);
+    playButton(6);
 }
 
-void MissionThreeSelection_QVD1::playLevel(int32_t level) {
+void MissionThreeSelection_QVD1::playButton(int32_t button) {
+    const LevelTable& levels = LevelTable::of(world());
+    const int32_t level = levels.firstLevelOf(kWorld) + button - 1;
+    if (!levels.hasWorld(kWorld) || !levels.hasLevel(level)) return;
     click();
     OnLoading();
     GlobalScripts::CurrLevelIndex = level;

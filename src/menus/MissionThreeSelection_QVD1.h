@@ -16,10 +16,9 @@ class AudioClip;
 // its six level buttons stores its level and loads "The City 3" at once.
 class MissionThreeSelection_QVD1 : public sb::Behaviour {
   public:
-    static constexpr int32_t kLevelsPerWorld = 5;
+    // The world whose levels this screen shows: button k plays its first level + k - 1.
+    static constexpr int32_t kWorld = 3;
     static constexpr int kLockChild = 0;
-    // The level that the first button plays; button k plays kFirstLevel + k - 1.
-    static constexpr int32_t kFirstLevel = 10;
 
     sb::Ref<sb::SceneObject> loading;
     sb::Asset<sb::AudioClip> buttonSound;
@@ -40,6 +39,7 @@ class MissionThreeSelection_QVD1 : public sb::Behaviour {
     void onFrame() override;
 
   private:
-    void playLevel(int32_t level);
+    // Plays the level of button `button` (1-6); a button beyond the last level does nothing.
+    void playButton(int32_t button);
     void click();
 };

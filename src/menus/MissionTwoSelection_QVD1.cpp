@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -23,7 +24,10 @@ SB_REFLECT(MissionTwoSelection_QVD1, sb::Behaviour) {
 }
 
 void MissionTwoSelection_QVD1::onStart() {
-    levelOpen = menus::clampStoredCount(PrefsKeys::tank(2), 1, kLevelsPerWorld);
+    // A level table without a second world leaves nothing to open here.
+    const LevelTable& levels = LevelTable::of(world());
+    if (levels.hasWorld(kWorld))
+        levelOpen = menus::clampStoredCount(PrefsKeys::tank(kWorld), 1, levels.levelsPerWorld());
 }
 
 void MissionTwoSelection_QVD1::onFrame() {

@@ -16,7 +16,8 @@ class AudioClip;
 // "The City 1" ten seconds after a level is chosen.
 class MissionTwoSelection_QVD1 : public sb::Behaviour {
   public:
-    static constexpr int32_t kLevelsPerWorld = 5;
+    // The world whose levels this screen shows.
+    static constexpr int32_t kWorld = 2;
     static constexpr int kLockChild = 0;
     // How long the loading panel shows before the level loads, in seconds of scaled time.
     static constexpr float kLoadingSeconds = 10.0f;

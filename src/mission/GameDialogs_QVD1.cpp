@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -181,7 +182,7 @@ void GameDialogs_QVD1::Btn_Restart() {
 
 void GameDialogs_QVD1::Btn_Next() {
     playOnce(buttonSound);
-    setCurrentLevel(nextLevelIndex(currentLevel()));
+    setCurrentLevel(LevelTable::of(world()).nextLevel(currentLevel()));
     reloadCurrentScene();
 }
 
@@ -218,14 +219,7 @@ void GameDialogs_QVD1::spinWheel() {
 }
 
 void GameDialogs_QVD1::LevelUnlock() {
-    unlockWonLevel(currentLevel());
-}
-
-int GameDialogs_QVD1::nextLevelIndex(int levelIndex) {
-    // Straight on through all twenty levels; after the last (or from an index that is no
-    // level at all) play starts again at the first.
-    if (levelIndex < 0 || levelIndex >= kLevelCount - 1) return 0;
-    return levelIndex + 1;
+    unlockWonLevel(LevelTable::of(world()), currentLevel());
 }
 
 void GameDialogs_QVD1::onStart() {

@@ -19,8 +19,6 @@ class AudioSource;
 // opens the next level or world in the saved progress.
 class GameDialogs_QVD1 : public sb::Behaviour {
   public:
-    static constexpr int kLevelCount = 20;
-
     // HUD and pause
     sb::Ref<sb::SceneObject> timebg;
     sb::Ref<sb::SceneObject> GameControls;
@@ -69,9 +67,6 @@ class GameDialogs_QVD1 : public sb::Behaviour {
 
     // The level unlock bookkeeping that a won level runs on the saved progress.
     void LevelUnlock();
-    // The level that follows `levelIndex` in play order: the next one, and the first after
-    // the last.
-    static int nextLevelIndex(int levelIndex);
 
     void onStart() override;
     void onFrame() override;

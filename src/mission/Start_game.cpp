@@ -1,13 +1,13 @@
 #include "mission/Start_game.h"
 
 #include "cameras/SmoothFollow_QVD1.h"
-#include "mission/BriefingLines.h"
 #include "mission/TimeController_QVD1.h"
 #include "mission/startmission_QVD1.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 
 using namespace sb;
 
@@ -33,8 +33,10 @@ void Start_game::onStart() {
 
 void Start_game::stopstartanim() {
     stopAllSequences();
-    if (auto line = BriefingLines::forLevel(GlobalScripts::CurrLevelIndex)) {
-        if (Text* label = statementtxt.get()) label->text = *line;
+    // A level without a line (or an index that is no level) leaves the label as it is.
+    const LevelRow* level = LevelTable::of(world()).row(GlobalScripts::CurrLevelIndex);
+    if (level && !level->briefing.empty()) {
+        if (Text* label = statementtxt.get()) label->text = level->briefing;
     }
     // Shown and hidden in one step: the dialog stays hidden, but what sits on it sees one
     // enable and one disable.

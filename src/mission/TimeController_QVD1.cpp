@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 
 using namespace sb;
 
@@ -21,11 +22,6 @@ SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
     r.field("GameControls", &TimeController_QVD1::GameControls);
     r.field("zoomSprite", &TimeController_QVD1::zoomSprite);
     r.op("Pasue", &TimeController_QVD1::Pasue);
-}
-
-int TimeController_QVD1::timeLimitFor(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= static_cast<int>(kTimeLimits.size())) return -1;
-    return kTimeLimits[static_cast<size_t>(levelIndex)];
 }
 
 std::string TimeController_QVD1::clockText(float seconds) {
@@ -41,10 +37,9 @@ void TimeController_QVD1::onStart() {
     loopMusic();
     // The level selection only sets indices of existing levels; anything else plays with the
     // first level's limit, as a run that never passed the selection does.
-    const int level = currentLevel();
-    const bool known = level >= 0 && level < static_cast<int>(timeToCompleteLevels.size());
-    timeToCompleteLevel =
-        static_cast<float>(timeToCompleteLevels[known ? static_cast<size_t>(level) : 0]);
+    const LevelTable& levels = LevelTable::of(world());
+    const LevelRow* row = levels.row(currentLevel());
+    timeToCompleteLevel = static_cast<float>((row ? row : levels.row(0))->timeLimit);
     isTimeOver = false;
     isGamePaused = false;
 }

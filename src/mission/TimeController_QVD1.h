@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -12,15 +11,10 @@ class Text;
 }
 
 // The level's countdown on the main camera. Disabled until the mission starts; its first run
-// loads the level's time limit, and each frame it shows the remaining time as a clock and
-// asks for the time-up dialog once the time has run out.
+// loads the level's time limit from the level table, and each frame it shows the remaining
+// time as a clock and asks for the time-up dialog once the time has run out.
 class TimeController_QVD1 : public sb::Behaviour {
   public:
-    // Seconds per level index; levels 12 and 19 are short on purpose.
-    static constexpr std::array<int, 20> kTimeLimits = {200, 250, 300, 300, 300, 300, 300,
-                                                        300, 300, 300, 200, 200, 20,  300,
-                                                        300, 300, 300, 200, 200, 20};
-
     sb::Ref<sb::Text> timeTM;
     float timeToCompleteLevel = 0;
     static inline bool isTimeOver = false;
@@ -34,8 +28,6 @@ class TimeController_QVD1 : public sb::Behaviour {
 
     // "MM:SS" of a remaining time in seconds, as the clock shows it.
     static std::string clockText(float seconds);
-    // The limit of a level index; an index outside the table gives -1.
-    static int timeLimitFor(int levelIndex);
 
     void onStart() override;
     void onFrame() override;
@@ -44,6 +36,4 @@ class TimeController_QVD1 : public sb::Behaviour {
     void loopMusic();
     int currentLevel() const;
     void showClock(const std::string& text);
-
-    std::array<int, 20> timeToCompleteLevels = kTimeLimits;
 };

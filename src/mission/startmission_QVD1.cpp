@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "cameras/SmoothFollow_QVD1.h"
-#include "mission/BriefingLines.h"
 #include "mission/GameDialogs_QVD1.h"
 #include "mission/TimeController_QVD1.h"
 #include "platform/audio/AudioClip.h"
@@ -13,6 +12,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "state/PrefsKeys.h"
 
 using namespace sb;
@@ -57,8 +57,10 @@ void startmission_QVD1::startMissionstart() {
 }
 
 Sequence startmission_QVD1::missionstart() {
-    if (auto line = BriefingLines::forLevel(GlobalScripts::CurrLevelIndex)) {
-        if (Text* label = statementtxt.get()) label->text = *line;
+    // A level without a line (or an index that is no level) leaves the label as it is.
+    const LevelRow* level = LevelTable::of(world()).row(GlobalScripts::CurrLevelIndex);
+    if (level && !level->briefing.empty()) {
+        if (Text* label = statementtxt.get()) label->text = level->briefing;
     }
     // A zero wait goes on at the next frame even while the game is held.
     co_await seconds(0);

@@ -16,7 +16,7 @@ class AudioClip;
 // call site stays one line. Every function accepts a missing target and then does nothing.
 namespace playerlinks {
 
-// The level being played (0-19).
+// The level being played, counted from 0 (see LevelTable).
 int levelIndex();
 
 void setText(const sb::Ref<sb::Text>& label, const std::string& text);

@@ -1,6 +1,5 @@
 #include "player/RoboTransformControler_QVD1.h"
 
-#include <array>
 #include <string_view>
 
 #include "cameras/BikeCamera_QVD1.h"
@@ -21,6 +20,7 @@
 #include "player/FormTable.h"
 #include "player/PlayerLinks.h"
 #include "player/Tranformationplayer.h"
+#include "state/LevelTable.h"
 
 using namespace sb;
 
@@ -76,10 +76,6 @@ SB_REFLECT(RoboTransformControler_QVD1, sb::Behaviour) {
 
 namespace {
 
-// Destroyed cars to win, by level index.
-constexpr std::array<int, 20> kCarTargets = {5, 10, 15, 20, 25, 25, 20, 15, 10, 9,
-                                             8, 7,  6,  5,  12, 13, 14, 15, 8,  7};
-
 const FormRow* rowOf(std::string_view name) {
     return FormTable::current().find(name);
 }
@@ -130,11 +126,6 @@ SceneObject* RoboTransformControler_QVD1::getcurrent_objplayer() {
     return current_obj.get();
 }
 
-int RoboTransformControler_QVD1::carTargetFor(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= static_cast<int>(kCarTargets.size())) return -1;
-    return kCarTargets[static_cast<size_t>(levelIndex)];
-}
-
 // ---- creation and level start
 
 void RoboTransformControler_QVD1::onCreate() {
@@ -159,8 +150,9 @@ void RoboTransformControler_QVD1::onStart() {
 }
 
 void RoboTransformControler_QVD1::levelselection() {
-    const int target = carTargetFor(playerlinks::levelIndex());
-    if (target >= 0) totalcarhit = target;
+    // An index that is no level leaves the target as it is.
+    if (const LevelRow* level = LevelTable::of(world()).row(playerlinks::levelIndex()))
+        totalcarhit = level->carTarget;
 }
 
 void RoboTransformControler_QVD1::settext() {
@@ -181,8 +173,8 @@ void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj)
     const FormRow* wanted = rowOf(setobj);
     if (!wanted) return;
     if (wanted->kind == FormKind::Flying) {
-        const int level = playerlinks::levelIndex();
-        if (level >= 0 && level <= 4) {
+        const LevelRow* level = LevelTable::of(world()).row(playerlinks::levelIndex());
+        if (level && !level->flyingForms) {
             setActive(UnlockHeliplane_text, true);
             delayCall(&RoboTransformControler_QVD1::off_heliplanetext, 2.0f);
             return;

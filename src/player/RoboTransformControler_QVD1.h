@@ -96,9 +96,6 @@ class RoboTransformControler_QVD1 : public sb::Behaviour {
     void off_heliplanetext();
     void offplayerrcccanvas();
 
-    // This level's target by level index; an index outside the table gives -1.
-    static int carTargetFor(int levelIndex);
-
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;

@@ -9,8 +9,9 @@ class GlobalScripts {
   public:
     GlobalScripts() = delete;
 
-    // The level being played, 0-19; its world is CurrLevelIndex / 5 + 1.
+    // The level being played, counted from 0 over all worlds; LevelTable says which world
+    // it belongs to and what it asks.
     static inline int32_t CurrLevelIndex = 0;
-    // The chosen world, 0-3.
+    // The chosen world, counted from 0.
     static inline int32_t CurrMissionIndex = 0;
 };

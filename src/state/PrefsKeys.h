@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every key of the persistent store that the game reads or writes, in one place. All hold
 // 32-bit integers; an absent key reads 0.
@@ -13,7 +13,7 @@ struct PrefsKeys {
     static constexpr std::string_view PlayerPrice = "PlayerPrice";
     // The player's money.
     static constexpr std::string_view Total_Currency = "Total_Currency";
-    // Number of open worlds, 1-4.
+    // Number of open worlds, 1 to the number of worlds.
     static constexpr std::string_view LevelOpen = "LevelOpen";
     // Never written; read for a diagnostic line only.
     static constexpr std::string_view Cash = "Cash";
@@ -25,13 +25,12 @@ struct PrefsKeys {
     // Ownership of robot `robotIndex` (1 = owned): "car" followed by the index ("car1" to
     // "car7"; robot 0 is always owned and has no key of its own).
     static std::string car(int robotIndex) { return "car" + std::to_string(robotIndex); }
-    // Open-level key of world `world` (1-4): "Tank" followed by the number.
+    // Open-level key of world `world` (1 to the number of worlds): "Tank" followed by the
+    // number. Holds the number of open levels of that world; one more than its levels once
+    // its last level was won.
     static std::string tank(int world) { return "Tank" + std::to_string(world); }
 
-    // The keys with fixed names, and the numbered ones the game uses, for tools that list or
-    // check the store.
-    static constexpr std::array<std::string_view, 18> all = {
-        MyPlayers, PlayerPrice, Total_Currency, "car1", "car2",        "car3",
-        "car4",    "car5",      "car6",         "car7", LevelOpen,     "Tank1",
-        "Tank2",   "Tank3",     "Tank4",        Cash,   GDPRConsentAd, GM_FPS_D};
+    // The keys with fixed names, and the numbered ones the game uses (a "Tank" key for each
+    // world of the game's level table), for tools that list or check the store.
+    static std::vector<std::string> all();
 };

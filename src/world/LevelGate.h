@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 
 // Switches a group of scene objects (the enemies of the later worlds) on for the levels from
-// `minLevel` to `maxLevel` (indices 0-19, both ends included) and off for all others, once
+// `minLevel` to `maxLevel` (level indices, both ends included) and off for all others, once
 // the level starts. The gated objects should sit in the scene inactive, so that nothing of
 // theirs runs before the gate has looked at the level.
 //

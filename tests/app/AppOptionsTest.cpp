@@ -118,6 +118,8 @@ TEST(AppOptions, HelpNamesEveryOptionAndEndsTheRunWithZero) {
     for (const char* option : {"--headless", "--offscreen", "--script", "--save-dir", "--seed",
                                "--fps", "--platform", "--scene", "--level", "--check-content"})
         EXPECT_THAT(p.out, HasSubstr(option)) << option;
+    // The range of --level is the level table's.
+    EXPECT_THAT(p.out, HasSubstr("Start level N (0-19)"));
 }
 
 TEST(AppOptions, ABadCommandLineIsRefusedWithAMessage) {

@@ -50,7 +50,7 @@ TEST(SettingsKeys, NeverCollideWithTheGamesKeys) {
          {GameSettings::kMasterVolume, GameSettings::kMusicVolume, GameSettings::kEffectsVolume,
           GameSettings::kAmbienceVolume, GameSettings::kFullscreen, GameSettings::kInvertDrag}) {
         EXPECT_TRUE(sb::Store::validKey(key)) << key;
-        for (std::string_view game : PrefsKeys::all)
+        for (std::string_view game : PrefsKeys::all())
             EXPECT_NE(key.substr(0, key.find('.')), game) << key;
         // The numbered progress keys are "car" and "Tank" followed by digits only.
         EXPECT_NE(key.substr(0, 3), "car");
@@ -171,7 +171,7 @@ TEST_F(Settings, TogglesFlipTheirKeyAndTheirMark) {
     settings->ToggleInvertDrag();
     EXPECT_FALSE(GameSettings::invertDrag());
     // Progress is untouched.
-    for (std::string_view game : PrefsKeys::all)
+    for (std::string_view game : PrefsKeys::all())
         EXPECT_FALSE(Prefs::HasKey(game)) << game;
 }
 

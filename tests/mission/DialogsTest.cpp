@@ -5,6 +5,7 @@
 #include "mission/startmission_QVD1.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -366,7 +367,7 @@ TEST(NextLevel, InOrderThroughAllLevelsThenBackToTheFirst) {
     for (const Case& c : {Case{0, 1}, Case{7, 8}, Case{8, 9}, Case{9, 10}, Case{13, 14},
                           Case{18, 19}, Case{19, 0}, Case{-1, 0}, Case{20, 0}, Case{57, 0}}) {
         SCOPED_TRACE(c.from);
-        EXPECT_EQ(GameDialogs_QVD1::nextLevelIndex(c.from), c.to);
+        EXPECT_EQ(LevelTable::game().nextLevel(c.from), c.to);
     }
 }
 

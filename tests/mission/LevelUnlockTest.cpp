@@ -7,6 +7,7 @@
 #include "mission/LevelUnlock.h"
 #include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_P(UnlockTable, WorldKeyAndOpenWorlds) {
     if (c.tankBefore) Prefs::SetInt(tank, *c.tankBefore);
     if (c.levelOpenBefore) Prefs::SetInt("LevelOpen", *c.levelOpenBefore);
 
-    unlockWonLevel(c.level);
+    unlockWonLevel(LevelTable::game(), c.level);
 
     EXPECT_EQ(Prefs::HasKey(tank), c.tankAfter.has_value());
     if (c.tankAfter) {
@@ -94,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UnlockFixture, PlayingOnIntoANewWorldOpensItsLevels) {
     Prefs::SetInt("Tank1", 5);
     Prefs::SetInt("LevelOpen", 1);
-    unlockWonLevel(4);
+    unlockWonLevel(LevelTable::game(), 4);
     EXPECT_FALSE(Prefs::HasKey("Tank2"));
-    unlockWonLevel(5);
+    unlockWonLevel(LevelTable::game(), 5);
     EXPECT_EQ(Prefs::GetInt("Tank2"), 2);
-    unlockWonLevel(6);
+    unlockWonLevel(LevelTable::game(), 6);
     EXPECT_EQ(Prefs::GetInt("Tank2"), 3);
     EXPECT_EQ(Prefs::GetInt("Tank1"), 6);
     EXPECT_EQ(Prefs::GetInt("LevelOpen"), 2);
@@ -106,7 +107,7 @@ TEST_F(UnlockFixture, PlayingOnIntoANewWorldOpensItsLevels) {
 
 TEST_F(UnlockFixture, IndexOutsideTheLevelsWritesNothing) {
     for (int level : {-1, 20, 99}) {
-        unlockWonLevel(level);
+        unlockWonLevel(LevelTable::game(), level);
     }
     for (const char* key : {"Tank1", "Tank2", "Tank3", "Tank4", "Tank0", "Tank5", "LevelOpen"})
         EXPECT_FALSE(Prefs::HasKey(key)) << key;
@@ -115,14 +116,14 @@ TEST_F(UnlockFixture, IndexOutsideTheLevelsWritesNothing) {
 TEST_F(UnlockFixture, DiagnosticLines) {
     Prefs::SetInt("LevelOpen", 1);
     Prefs::SetInt("Tank1", 5);
-    unlockWonLevel(4);
+    unlockWonLevel(LevelTable::game(), 4);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"levelopen1", "levelopen1", "levelopenbefore1",
                                                      "levelopenafter2", "levelopenafter2"}));
     log.clear();
-    unlockWonLevel(6);
+    unlockWonLevel(LevelTable::game(), 6);
     EXPECT_EQ(log.count("inCurrLevelIndex6"), 1);
     log.clear();
-    unlockWonLevel(9);
+    unlockWonLevel(LevelTable::game(), 9);
     EXPECT_FALSE(log.contains("levelopenbefore2"));
     EXPECT_EQ(log.count("levelopenafter3"), 2);
 }

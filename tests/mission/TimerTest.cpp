@@ -23,15 +23,6 @@ TEST(Clock, RemainingTimeToText) {
     }
 }
 
-TEST(Clock, TimeLimitsPerLevel) {
-    const int expected[20] = {200, 250, 300, 300, 300, 300, 300, 300, 300, 300,
-                              200, 200, 20,  300, 300, 300, 300, 200, 200, 20};
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(TimeController_QVD1::timeLimitFor(i), expected[i]) << i;
-    EXPECT_EQ(TimeController_QVD1::timeLimitFor(-1), -1);
-    EXPECT_EQ(TimeController_QVD1::timeLimitFor(20), -1);
-}
-
 struct Timer : ::testing::Test, DialogsFixture {
     void SetUp() override {
         TimeController_QVD1::isGamePaused = true;  // left over from a previous scene

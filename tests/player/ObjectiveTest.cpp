@@ -61,15 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, Labels,
                                            LabelCase{20, "Shoot 0 cars", "Level 21", "0/0"},
                                            LabelCase{-1, "Shoot 0 cars", "Level 0", "0/0"}));
 
-TEST(CarTargets, TableByLevelIndex) {
-    const int expected[20] = {5, 10, 15, 20, 25, 25, 20, 15, 10, 9,
-                              8, 7,  6,  5,  12, 13, 14, 15, 8,  7};
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(RoboTransformControler_QVD1::carTargetFor(i), expected[i]) << i;
-    EXPECT_EQ(RoboTransformControler_QVD1::carTargetFor(20), -1);
-    EXPECT_EQ(RoboTransformControler_QVD1::carTargetFor(-1), -1);
-}
-
 TEST(Objective, StartResetsTheCountAndFlyMode) {
     RoboTransformControler_QVD1::carshitcount = 7;
     RoboTransformControler_QVD1::flymode = true;

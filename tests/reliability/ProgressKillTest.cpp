@@ -26,6 +26,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "reliability/GameProcess.h"
+#include "state/LevelTable.h"
 
 namespace reliability {
 namespace {
@@ -57,7 +58,7 @@ std::vector<Values> progressOfWins(const Values& before, int first) {
     };
     snapshot();
     for (int level = first; level < kLevels; ++level) {
-        unlockWonLevel(level);
+        unlockWonLevel(LevelTable::game(), level);
         snapshot();
     }
     sb::Prefs::install(std::make_shared<sb::Store>());

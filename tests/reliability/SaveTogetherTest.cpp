@@ -33,6 +33,7 @@
 #include "platform/store/Store.h"
 #include "reliability/GameProcess.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "support/TestWorld.h"
 
 namespace reliability {
@@ -105,7 +106,7 @@ class Game {
     // Makes the change inside one frame, as a press of the game's buttons would.
     void make(const Change& change) {
         if (&change == &kWin) {
-            driver_->once = [] { unlockWonLevel(4); };
+            driver_->once = [] { unlockWonLevel(LevelTable::game(), 4); };
         } else {
             driver_->once = [this] {
                 screen_->onBuyButtonPressed();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -67,19 +69,19 @@ TEST(GlobalScripts, AutomationReadsAndWritesThemButContentCannotAddThem) {
 }
 
 TEST(PrefsKeys, EveryKeyIsOneTheStoreAccepts) {
-    for (std::string_view key : PrefsKeys::all)
+    for (std::string_view key : PrefsKeys::all())
         EXPECT_TRUE(sb::Store::validKey(key)) << key;
     EXPECT_EQ(PrefsKeys::car(1), "car1");
     EXPECT_EQ(PrefsKeys::car(7), "car7");
     EXPECT_EQ(PrefsKeys::tank(1), "Tank1");
     EXPECT_EQ(PrefsKeys::tank(4), "Tank4");
-    // Built the way the game builds them, so the numbered keys of the list are these.
-    for (int i = 1; i <= 7; ++i)
-        EXPECT_NE(std::find(PrefsKeys::all.begin(), PrefsKeys::all.end(), PrefsKeys::car(i)),
-                  PrefsKeys::all.end());
-    for (int w = 1; w <= 4; ++w)
-        EXPECT_NE(std::find(PrefsKeys::all.begin(), PrefsKeys::all.end(), PrefsKeys::tank(w)),
-                  PrefsKeys::all.end());
+    // The store's keys stay the ones saved progress already holds: the world keys come from
+    // the level table's four worlds.
+    EXPECT_EQ(
+        PrefsKeys::all(),
+        (std::vector<std::string>{"MyPlayers", "PlayerPrice", "Total_Currency", "car1", "car2",
+                                  "car3", "car4", "car5", "car6", "car7", "LevelOpen", "Tank1",
+                                  "Tank2", "Tank3", "Tank4", "Cash", "GDPRConsentAd", "GM_FPS_D"}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "state/GlobalScripts.h"
+#include "state/LevelTable.h"
 #include "support/TestWorld.h"
 
 struct LevelRig {
@@ -27,12 +28,15 @@ struct LevelRig {
     sb::test::TestWorld tw;
     sb::SceneObject* rig = nullptr;
 
-    explicit LevelRig(int myPlayers, bool withGround = false, int levelIndex = 0) {
+    // With `levels`, the rig plays that level table instead of the game's.
+    explicit LevelRig(int myPlayers, bool withGround = false, int levelIndex = 0,
+                      const LevelTable* levels = nullptr) {
         sb::Assets::setContentRoots(sb::test::contentRoots());
+        if (levels) LevelTable::use(tw.world(), *levels);
         sb::Prefs::install(nullptr);
         sb::Prefs::SetInt("MyPlayers", myPlayers);
         GlobalScripts::CurrLevelIndex = levelIndex;
-        GlobalScripts::CurrMissionIndex = levelIndex / 5;
+        GlobalScripts::CurrMissionIndex = LevelTable::of(tw.world()).worldOf(levelIndex) - 1;
         if (withGround) {
             // Tiles rather than one huge box: rays against very large boxes come back imprecise.
             sb::SceneObject& ground = tw.object("ground");
