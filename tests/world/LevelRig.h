@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,11 @@ struct LevelRig {
     sb::test::TestWorld tw;
     sb::SceneObject* rig = nullptr;
 
-    // With `levels`, the rig plays that level table instead of the game's.
+    // With `levels`, the rig plays that level table instead of the game's; `edit` changes the
+    // rig's file before it is instanced, as a fixture of another rig.
     explicit LevelRig(int myPlayers, bool withGround = false, int levelIndex = 0,
-                      const LevelTable* levels = nullptr) {
+                      const LevelTable* levels = nullptr,
+                      const std::function<void(nlohmann::json&)>& edit = {}) {
         sb::Assets::setContentRoots(sb::test::contentRoots());
         if (levels) LevelTable::use(tw.world(), *levels);
         sb::Prefs::install(nullptr);
@@ -51,6 +55,12 @@ struct LevelRig {
         std::string err;
         auto prefab = sb::Assets::load<sb::Prefab>("prefabs/gameplay/LevelRig.json", err);
         EXPECT_TRUE(prefab) << err;
+        if (prefab && edit) {
+            nlohmann::json document = prefab->document();
+            edit(document);
+            prefab = std::make_shared<sb::Prefab>("prefabs/gameplay/LevelRigFixture.json",
+                                                  std::move(document));
+        }
         if (prefab) rig = instantiate(tw.world(), prefab, {0, 0, 0}, sb::math::identity());
         tw.frame();
     }
