@@ -14,6 +14,7 @@
 #include "app/SaveNotice.h"
 #include "app/ScriptRunner.h"
 #include "menus/GameSettings.h"
+#include "menus/LevelButtonsCheck.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/content/SceneManager.h"
@@ -82,6 +83,12 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
         ContentCheck::Result r = ContentCheck::run(roots);
         if (!r.ok) {
             err << r.error.text() << '\n';
+            return 1;
+        }
+        // The files load; the selection screens' buttons must also start the levels the
+        // level table has where they stand.
+        if (ContentError e = menus::checkLevelButtons(LevelTable::game()); !e.empty()) {
+            err << e.text() << '\n';
             return 1;
         }
         out << "content ok: " << r.filesChecked << " files\n";

@@ -265,5 +265,33 @@ TEST_F(AppRun, CheckContentReportsTheFirstFaultAndRunsNothing) {
     EXPECT_THAT(err.str(), HasSubstr("scenes/Dice.json: /objects/0/components/0/sides: "));
 }
 
+TEST_F(AppRun, CheckContentNamesAWorldButtonThatStartsAnotherWorld) {
+    folder.write("build.json", R"({"scenes": [{"name": "Mode", "file": "scenes/Mode.json"}]})");
+    const auto world = [](int arg) {
+        return R"({"name": "W", "components": [{"type": "Button", "onClick": {"target": "/Sel",
+            "component": "LevelSelection_QVD1", "op": "SelectMission", "arg": )" +
+               std::to_string(arg) + "}}]}";
+    };
+    const auto scene = [&](int second) {
+        return R"({"objects": [{"name": "Sel", "components": [{"type": "LevelSelection_QVD1",
+            "levelsContent": ["/Sel/W", "/Sel/W2"]}], "children": [)" +
+               world(0) + "," + world(second) + R"(]}]})";
+    };
+    std::string two = scene(1);
+    two.replace(two.rfind(R"("name": "W")"), 11, R"("name": "W2")");
+    folder.write("scenes/Mode.json", two);
+    AppOptions o;
+    o.contentDirs = {folder.root().string()};
+    o.checkContent = true;
+    EXPECT_EQ(run(o), 0) << err.str();
+
+    std::string wrong = scene(2);
+    wrong.replace(wrong.rfind(R"("name": "W")"), 11, R"("name": "W2")");
+    folder.write("scenes/Mode.json", wrong);
+    EXPECT_EQ(run(o), 1);
+    EXPECT_THAT(err.str(), HasSubstr("scenes/Mode.json: LevelSelection_QVD1.levelsContent[1]: "
+                                     "/Sel/W2 starts world 2; the level table has world 1 there"));
+}
+
 }  // namespace
 }  // namespace sb
