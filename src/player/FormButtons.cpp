@@ -31,7 +31,7 @@ std::vector<std::pair<SceneObject*, const FormRow*>> formsOf(World& world) {
     if (!ctl) return forms;
     for (const auto& ref : ctl->players) {
         SceneObject* form = ref.get();
-        const FormRow* row = form ? FormTable::current().find(form->name()) : nullptr;
+        const FormRow* row = form ? FormTable::of(world).find(form->name()) : nullptr;
         if (row) forms.emplace_back(form, row);
     }
     return forms;

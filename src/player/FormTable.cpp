@@ -1,5 +1,7 @@
 #include "player/FormTable.h"
 
+#include "platform/core/World.h"
+
 namespace {
 
 // The car form has three names: a scene uses one of them for the object in slot 1.
@@ -73,7 +75,11 @@ std::vector<FormRow> gameRows() {
     };
 }
 
-const FormTable* inUse = nullptr;
+// Holds the table a world plays when it is not the game's own.
+struct FormTableChoice : sb::WorldSystem {
+    explicit FormTableChoice(FormTable t) : table(std::move(t)) {}
+    FormTable table;
+};
 
 }  // namespace
 
@@ -82,20 +88,21 @@ const FormTable& FormTable::game() {
     return table;
 }
 
-const FormTable& FormTable::current() {
-    return inUse ? *inUse : game();
+const FormTable& FormTable::of(const sb::World& world) {
+    const FormTableChoice* choice = world.system<FormTableChoice>();
+    return choice ? choice->table : game();
+}
+
+void FormTable::use(sb::World& world, FormTable table) {
+    if (FormTableChoice* choice = world.system<FormTableChoice>()) {
+        choice->table = std::move(table);
+        return;
+    }
+    world.addSystem<FormTableChoice>(std::move(table));
 }
 
 const FormRow* FormTable::find(std::string_view name) const {
     for (const FormRow& row : rows_)
         if (row.name == name) return &row;
     return nullptr;
-}
-
-FormTable::Use::Use(const FormTable& table) : before_(inUse) {
-    inUse = &table;
-}
-
-FormTable::Use::~Use() {
-    inUse = before_;
 }

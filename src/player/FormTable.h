@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace sb {
+class World;
+}
+
 // The player's forms, one row each: everything the transformation controller, the flight
 // controllers, the HUD's form buttons, the test rigs and the bot need to know about a form
 // beyond its scene object. A form is still named by its scene object (the HUD passes that name
@@ -14,8 +18,9 @@
 // lays out the objects, the rows say where the camera settles and how high a flying form
 // arrives.
 //
-// Adding a form of an existing kind is one more row here (or in a test's own table) plus its
-// scene object in `players` at the row's slot, carrying the row's flight controller.
+// Adding a form of an existing kind is one more row (in the game's table, or in a test's own
+// that a world is told to use) plus its scene object in `players` at the row's slot, carrying
+// the row's flight controller.
 
 // What the controller does with a form besides showing it: the kind decides which driving
 // controls it gets and how it takes off and lands.
@@ -67,26 +72,16 @@ class FormTable {
   public:
     explicit FormTable(std::vector<FormRow> rows) : rows_(std::move(rows)) {}
 
-    // The table in use: the game's own, unless a test has put another in place.
-    static const FormTable& current();
     // The game's forms.
     static const FormTable& game();
+    // The forms `world` plays: the game's own, unless use() gave it others.
+    static const FormTable& of(const sb::World& world);
+    // Makes `world` play `table` from now on (a test's own forms).
+    static void use(sb::World& world, FormTable table);
 
     // The row of a form name; null for a name that is no form.
     const FormRow* find(std::string_view name) const;
     std::span<const FormRow> rows() const { return rows_; }
-
-    // Puts another table in use for as long as it lives (a test's own forms).
-    class Use {
-      public:
-        explicit Use(const FormTable& table);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-      private:
-        const FormTable* before_;
-    };
 
   private:
     std::vector<FormRow> rows_;

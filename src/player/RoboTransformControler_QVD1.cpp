@@ -76,8 +76,8 @@ SB_REFLECT(RoboTransformControler_QVD1, sb::Behaviour) {
 
 namespace {
 
-const FormRow* rowOf(std::string_view name) {
-    return FormTable::current().find(name);
+const FormRow* rowOf(const World& world, std::string_view name) {
+    return FormTable::of(world).find(name);
 }
 const FlightClass* flightOf(const FormRow* row) {
     return row ? FlightController::find(row->flight) : nullptr;
@@ -170,7 +170,7 @@ std::string RoboTransformControler_QVD1::progressText() const {
 void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj) {
     // A name that is no form would leave the player with no form at all: refuse it like a
     // request for the current form.
-    const FormRow* wanted = rowOf(setobj);
+    const FormRow* wanted = rowOf(world(), setobj);
     if (!wanted) return;
     if (wanted->kind == FormKind::Flying) {
         const LevelRow* level = LevelTable::of(world()).row(playerlinks::levelIndex());
@@ -182,7 +182,7 @@ void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj)
     }
     const std::string current = nameOf(current_obj);
     if (current == setobj) return;
-    const FormRow* from = rowOf(current);
+    const FormRow* from = rowOf(world(), current);
     if (!from) return;
     if (from->kind == FormKind::Robot) {
         onflymode(false);
@@ -211,7 +211,7 @@ void RoboTransformControler_QVD1::onfire() {
 
 void RoboTransformControler_QVD1::onfirewithweaponsystem() {
     SceneObject* form = current_obj.get();
-    const FormRow* row = form ? rowOf(form->name()) : nullptr;
+    const FormRow* row = form ? rowOf(world(), form->name()) : nullptr;
     if (row && row->kind == FormKind::Robot) {
         if (auto* anim = form->componentBelow<Animator>()) anim->setTrigger("fireplay");
     }
@@ -302,7 +302,7 @@ void RoboTransformControler_QVD1::givePlayerControl(SceneObject* form) {
 // ---- robot to vehicle
 
 void RoboTransformControler_QVD1::transform_robotoobj(std::string setobj) {
-    const FormRow* row = rowOf(setobj);
+    const FormRow* row = rowOf(world(), setobj);
     SceneObject* next = formFor(setobj);
     // Only a vehicle can come out of the robot; anything else would hide the robot for good.
     if (!next || row->kind == FormKind::Robot || next == slot(players, 0)) return;
@@ -343,7 +343,7 @@ Sequence RoboTransformControler_QVD1::starttransformation(std::string setobj) {
     hideEffects();
 
     SceneObject* form = current_obj.get();
-    if (const FormRow* row = rowOf(setobj); row && row->kind != FormKind::Robot) {
+    if (const FormRow* row = rowOf(world(), setobj); row && row->kind != FormKind::Robot) {
         setActive(form, true);
         arrive(form, *row, row->fromRobot);
     }
@@ -388,7 +388,7 @@ Sequence RoboTransformControler_QVD1::starttransformation2(std::string setobj) {
     current_obj.reset(form);
     setPosition(form, resetpositon);
     setActive(form, true);
-    if (const FormRow* row = rowOf(setobj)) {
+    if (const FormRow* row = rowOf(world(), setobj)) {
         // The motorbike's controls were hidden with the others at the set-up.
         if (row->kind == FormKind::Bike) setActive(slot(playercanvas, 1), true);
         arrive(form, *row, row->fromVehicle);
@@ -434,7 +434,7 @@ void RoboTransformControler_QVD1::run_starttransformation2(std::string setobj) {
 }
 
 SceneObject* RoboTransformControler_QVD1::formFor(std::string_view setobj) const {
-    const FormRow* row = rowOf(setobj);
+    const FormRow* row = rowOf(world(), setobj);
     return row && row->slot >= 0 ? slot(players, static_cast<size_t>(row->slot)) : nullptr;
 }
 
@@ -457,7 +457,7 @@ void RoboTransformControler_QVD1::hideEffects() {
 
 void RoboTransformControler_QVD1::onflymode(bool flybool) {
     SceneObject* form = current_obj.get();
-    const FormRow* row = rowOf(nameOf(current_obj));
+    const FormRow* row = rowOf(world(), nameOf(current_obj));
     if (flybool) {
         flymode = true;
         off_alltranslate();
@@ -514,7 +514,8 @@ void RoboTransformControler_QVD1::onflymode(bool flybool) {
 }
 
 void RoboTransformControler_QVD1::off_playeruptranslate() {
-    if (const FlightClass* flight = flightOf(rowOf(nameOf(current_obj)))) *flight->climb = false;
+    if (const FlightClass* flight = flightOf(rowOf(world(), nameOf(current_obj))))
+        *flight->climb = false;
     setActive(p_joystick, true);
     if (VirtualJoystick* s = stick())
         s->setVertical(JoystickAction::TranslateWorld, JoystickAxis::Y);
@@ -522,7 +523,8 @@ void RoboTransformControler_QVD1::off_playeruptranslate() {
 }
 
 void RoboTransformControler_QVD1::off_playertranslate() {
-    if (const FlightClass* flight = flightOf(rowOf(nameOf(current_obj)))) *flight->forward = false;
+    if (const FlightClass* flight = flightOf(rowOf(world(), nameOf(current_obj))))
+        *flight->forward = false;
 }
 
 void RoboTransformControler_QVD1::off_alltranslate() {

@@ -308,7 +308,7 @@ void AutoPlay::playLevel() {
     havePosition_ = true;
 
     // A car drives faster than the robot walks: turn into whichever car form the level has.
-    const FormTable& forms = FormTable::current();
+    const FormTable& forms = FormTable::of(world());
     if (const FormRow* row = forms.find(form.name()); row && row->kind == FormKind::Robot) {
         for (const FormRow& car : forms.rows())
             if (car.kind == FormKind::Car && clickOnce("start_transformationto_Obj", car.name))

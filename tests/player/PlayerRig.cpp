@@ -42,7 +42,7 @@ SceneObject& PlayerRig::makeForm(const std::string& name, bool active) {
     launcher.muzzlePoint = &nozzle;
     launcher.bullet = rocket;
     // The form's flight controller, as its row names it.
-    const FormRow* row = FormTable::current().find(name);
+    const FormRow* row = FormTable::of(tw.world()).find(name);
     EXPECT_TRUE(row) << name << " has no row in the form table";
     if (row) {
         const TypeInfo* flight = TypeRegistry::get().find(row->flight);
@@ -54,7 +54,9 @@ SceneObject& PlayerRig::makeForm(const std::string& name, bool active) {
     return o;
 }
 
-PlayerRig::PlayerRig(int levelIndex, const std::vector<std::string>& extraForms) {
+PlayerRig::PlayerRig(int levelIndex, const FormTable* table,
+                     const std::vector<std::string>& extraForms) {
+    if (table) FormTable::use(tw.world(), *table);
     GlobalScripts::CurrLevelIndex = levelIndex;
     rocket.path = "rocket";
     rocket.ptr = std::make_shared<Prefab>("rocket", nlohmann::json{{"name", "rocket"}});
@@ -122,7 +124,7 @@ PlayerRig::PlayerRig(int levelIndex, const std::vector<std::string>& extraForms)
     ctl->HourseCamPosition = horseCam;
     // Each form at its row's slot.
     for (SceneObject* f : forms) {
-        const FormRow* row = FormTable::current().find(f->name());
+        const FormRow* row = FormTable::of(tw.world()).find(f->name());
         if (!row || row->slot < 0) continue;
         if (ctl->players.size() <= size_t(row->slot)) ctl->players.resize(size_t(row->slot) + 1);
         ctl->players[size_t(row->slot)] = f;

@@ -27,6 +27,8 @@
 #include "player/RoboTransformControler_QVD1.h"
 #include "support/TestWorld.h"
 
+class FormTable;
+
 namespace sb {
 class Text;
 class Prefab;
@@ -34,7 +36,10 @@ class RigidBody;
 }  // namespace sb
 
 struct PlayerRig {
-    explicit PlayerRig(int levelIndex = 5, const std::vector<std::string>& extraForms = {});
+    // With `table`, the world plays that form table instead of the game's, and `extraForms`
+    // names further forms of it to build beside the five.
+    explicit PlayerRig(int levelIndex = 5, const FormTable* table = nullptr,
+                       const std::vector<std::string>& extraForms = {});
     // Gives the process-wide state back as a fresh process has it, for the tests that follow.
     ~PlayerRig();
 

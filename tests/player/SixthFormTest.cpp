@@ -87,9 +87,8 @@ void transformTo(PlayerRig& rig, const std::string& name) {
 
 TEST(SixthForm, AFlyingFormFromItsRowAloneTransformsFliesAndLands) {
     const FormTable table = withSixth(jetRow());
-    FormTable::Use use(table);
     const FormRow& row = *table.find("jet");
-    PlayerRig rig(5, {"jet"});
+    PlayerRig rig(5, &table, {"jet"});
     sb::SceneObject* jet = rig.form("jet");
     ASSERT_TRUE(jet);
     ASSERT_EQ(rig.ctl->players.size(), 6u);
@@ -148,8 +147,7 @@ TEST(SixthForm, AFlyingFormFromItsRowAloneTransformsFliesAndLands) {
 
 TEST(SixthForm, AFlyingFormIsLockedInTheFirstWorldLikeTheOthers) {
     const FormTable table = withSixth(jetRow());
-    FormTable::Use use(table);
-    PlayerRig rig(4, {"jet"});
+    PlayerRig rig(4, &table, {"jet"});
     rig.ctl->start_transformationto_Obj("jet");
     EXPECT_TRUE(rig.unlockMessage->activeSelf());
     rig.seconds(4);
@@ -158,9 +156,8 @@ TEST(SixthForm, AFlyingFormIsLockedInTheFirstWorldLikeTheOthers) {
 
 TEST(SixthForm, ACarLikeFormComesOnTheCarControlsFliesAndLands) {
     const FormTable table = withSixth(vanRow());
-    FormTable::Use use(table);
     const FormRow& row = *table.find("van");
-    PlayerRig rig(0, {"van"});
+    PlayerRig rig(0, &table, {"van"});
     sb::SceneObject* van = rig.form("van");
     ASSERT_TRUE(van);
     auto& drive = van->add<sb::CarController>();

@@ -20,6 +20,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "player/FormTable.h"
 #include "player/RoboTransformControler_QVD1.h"
 #include "state/GlobalScripts.h"
 #include "state/LevelTable.h"
@@ -30,13 +31,15 @@ struct LevelRig {
     sb::test::TestWorld tw;
     sb::SceneObject* rig = nullptr;
 
-    // With `levels`, the rig plays that level table instead of the game's; `edit` changes the
-    // rig's file before it is instanced, as a fixture of another rig.
+    // With `levels` or `forms`, the rig plays that level or form table instead of the game's;
+    // `edit` changes the rig's file before it is instanced, as a fixture of another rig.
     explicit LevelRig(int myPlayers, bool withGround = false, int levelIndex = 0,
                       const LevelTable* levels = nullptr,
-                      const std::function<void(nlohmann::json&)>& edit = {}) {
+                      const std::function<void(nlohmann::json&)>& edit = {},
+                      const FormTable* forms = nullptr) {
         sb::Assets::setContentRoots(sb::test::contentRoots());
         if (levels) LevelTable::use(tw.world(), *levels);
+        if (forms) FormTable::use(tw.world(), *forms);
         sb::Prefs::install(nullptr);
         sb::Prefs::SetInt("MyPlayers", myPlayers);
         GlobalScripts::CurrLevelIndex = levelIndex;

@@ -55,8 +55,7 @@ void addJet(nlohmann::json& rig) {
 
 TEST(SixthFormInTheLevelRig, ItsButtonComesFromItsRowAndTakesThePlayerIntoItAndOut) {
     const FormTable table = withJet();
-    FormTable::Use use(table);
-    LevelRig level(0, true, 5, nullptr, addJet);
+    LevelRig level(0, true, 5, nullptr, addJet, &table);
     ASSERT_TRUE(level.startPlay());
     RoboTransformControler_QVD1* ctl = level.controller();
     SceneObject* jet = level.at("jet");
