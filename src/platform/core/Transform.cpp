@@ -6,6 +6,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace sb {
 
@@ -32,6 +33,15 @@ int Transform::siblingIndex() const {
     if (!parent_) return 0;
     auto& sib = parent_->children_;
     return static_cast<int>(std::find(sib.begin(), sib.end(), &owner_) - sib.begin());
+}
+
+void Transform::setAsFirstSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    auto it = std::find(sib.begin(), sib.end(), &owner_);
+    if (it == sib.begin() || it == sib.end()) return;
+    std::rotate(sib.begin(), it, it + 1);
+    owner_.world().structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

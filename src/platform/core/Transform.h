@@ -30,6 +30,9 @@ class Transform {
     void setParent(Transform* parent, bool keepWorldPose = true);
     void detach(bool keepWorldPose = true) { setParent(nullptr, keepWorldPose); }
     int siblingIndex() const;
+    // Moves this object in front of its siblings: UI draws children in order, so it goes under
+    // them. Nothing happens at the root of a scene.
+    void setAsFirstSibling();
     bool isChildOf(const Transform& ancestor) const;  // self counts
     Transform& root();
 

@@ -130,6 +130,7 @@ class World {
 
   private:
     friend class SceneObject;
+    friend class Transform;
     friend class Component;
     friend class Behaviour;
     friend struct Wait;

@@ -184,6 +184,7 @@ TEST(Launcher, TorqueObjectSpinsAndTheSpinDiesAway) {
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sb {
@@ -254,6 +255,42 @@ TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
     s.tw->destroy(s.l.object());
     s.tw.frame();
     EXPECT_FALSE(marker) << "the marker goes with its launcher";
+}
+
+// The marker belongs to the world behind the HUD: the HUD's buttons, and whatever canvas lies
+// over the game (ads, the save notice), must draw over it, not the other way round.
+TEST(Launcher, TheLockMarkerDrawsUnderTheHudAndEveryOverlay) {
+    LockScene s;
+    Input::of(s.tw.world()).setScreenSize(800, 480);
+    SceneObject& cam = s.tw.object("Main Camera");
+    cam.setTag("MainCamera");
+    cam.add<Camera>();
+    SceneObject& hud = s.tw.object("Canvas");
+    hud.add<Canvas>();
+    SceneObject& fire = s.tw.object("Fire", &hud);
+    fire.add<UiRect>().place(Vec2(0.5f), Vec2(0), Vec2(200));
+    fire.add<Image>();
+    SceneObject& overlay = s.tw.object("Overlay");
+    overlay.add<Canvas>().sortingOrder = 100;
+    s.l.TargetLockOnTexture = solidSprite("lockon");
+    s.l.TargetLockedTexture = solidSprite("locked");
+    s.inside.transform().setPosition({0, 0, 100});
+    s.tw.frame();
+    SceneObject* m = s.l.lockMarker();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->transform().parent(), &hud.transform()) << "the lowest canvas, not the overlay";
+    EXPECT_EQ(m->transform().siblingIndex(), 0);
+    EXPECT_EQ(fire.transform().siblingIndex(), 1);
+
+    // The HUD canvas goes away and comes back (a dialog swapped in): the marker moves to the
+    // canvas that is lowest now, again in front of what is there.
+    hud.setActive(false);
+    SceneObject& other = s.tw.object("Other");
+    other.add<Canvas>().sortingOrder = 10;
+    s.tw.object("Button", &other).add<UiRect>();
+    s.tw.frame();
+    ASSERT_EQ(m->transform().parent(), &other.transform());
+    EXPECT_EQ(m->transform().siblingIndex(), 0);
 }
 
 }  // namespace

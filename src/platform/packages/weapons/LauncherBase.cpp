@@ -47,7 +47,9 @@ void LauncherBase::updateMarker() {
     UiSystem& ui = UiSystem::of(world());
     std::vector<Canvas*> canvases = ui.rootCanvases();
     if (canvases.empty()) return hideMarker();
-    SceneObject& top = canvases.back()->object();
+    // Under the HUD: the lowest canvas, in front of its children, so buttons, dialogs, ads and
+    // notices all draw over the marker (it belongs to the world behind them).
+    SceneObject& top = canvases.front()->object();
     const Vec3 over = c->transform().position() + Vec3(0.0f, MarkerLift, 0.0f);
     Vec3 screen = cam->worldToScreenPoint(over, ui.layoutSize(world()));
     if (screen.z <= 0) return hideMarker();  // behind the camera
@@ -58,10 +60,13 @@ void LauncherBase::updateMarker() {
     if (!local || !centre) return hideMarker();
 
     SceneObject* m = lockmarker.get();
-    if (m && m->transform().parent() != &top.transform())
+    if (m && m->transform().parent() != &top.transform()) {
         m->transform().setParent(&top.transform());
+        m->transform().setAsFirstSibling();
+    }
     if (!m) {
         m = &world().createObject("lockmarker", &top.transform());
+        m->transform().setAsFirstSibling();
         m->add<UiRect>().place(Vec2(0.5f), Vec2(0), Vec2(kMarkerSize));
         m->add<Image>().raycastTarget = false;
         lockmarker.reset(m);
