@@ -23,8 +23,12 @@
 
 #include "menus/MenuRig.h"
 #include "platform/ui/UiSystem.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
+
+using sb::test::underCi;
+using sb::test::VirtualDisplay;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -34,11 +38,6 @@ constexpr int kScreenH = 720;
 constexpr int kRate = 48000;  // what the game asks of the device: float stereo at 48 kHz
 constexpr double kSilent = 1e-4;
 constexpr double kAudible = 0.01;
-
-bool underCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
 
 bool onPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -171,53 +170,6 @@ std::string run(std::vector<std::string> argv) {
     return out;
 }
 
-// An X server of the test's own, made the DISPLAY while it lives.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            return;
-        }
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (number.empty()) return;
-        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-            ::unsetenv(name);
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        ok_ = true;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    pid_t pid_ = -1;
-    bool ok_ = false;
-};
-
 // What the device has been given so far: SDL's disk driver appends float stereo frames.
 class Speakers {
   public:
@@ -302,7 +254,7 @@ class RealWindowSound : public ::testing::Test {
             if (underCi()) FAIL() << tool << " is missing (scripts/install-deps.sh installs it)";
             GTEST_SKIP() << "no " << tool << " here";
         }
-        display_.emplace();
+        display_.emplace(kScreenW, kScreenH);
         if (!display_->ok()) {
             if (underCi()) FAIL() << "Xvfb could not be started";
             GTEST_SKIP() << "Xvfb could not be started";

@@ -5,81 +5,21 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/render/GameWindow.h"
+#include "support/VirtualDisplay.h"
 
 namespace sb {
 namespace {
 
+using test::underCi;
+using test::VirtualDisplay;
+
 constexpr int kScreenW = 1600;
 constexpr int kScreenH = 900;
-
-// An Xvfb of its own, on a display number the server picks, made the DISPLAY while it lives.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (number.empty()) return;
-        const char* old = std::getenv("DISPLAY");
-        if (old) saved_ = old;
-        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-            ::unsetenv(name);
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        ok_ = true;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (saved_) {
-            ::setenv("DISPLAY", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("DISPLAY");
-        }
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    pid_t pid_ = -1;
-    bool ok_ = false;
-    std::optional<std::string> saved_;
-};
-
-bool underCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
 
 void pressF11() {
     SDL_Event e{};
@@ -105,7 +45,7 @@ bool settles(GameWindow& w, Pred pred) {
 }
 
 TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
-    VirtualDisplay display;
+    VirtualDisplay display(kScreenW, kScreenH);
     if (!display.ok()) {
         if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
         GTEST_SKIP() << "no Xvfb here";
@@ -145,7 +85,7 @@ TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
 // pause and fire buttons sit at the edges) is off the screen; the saved fullscreen choice
 // holds from the first frame, and F11 tells the game what the player chose.
 TEST(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
-    VirtualDisplay display;
+    VirtualDisplay display(kScreenW, kScreenH);
     if (!display.ok()) {
         if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
         GTEST_SKIP() << "no Xvfb here";
