@@ -25,15 +25,17 @@ namespace fs = std::filesystem;
 // The content root points at it from the first call on.
 inline const fs::path& contentFolder(const char* tag) {
     static const fs::path root = [tag] {
-        const fs::path source = SHIFTBOT_SOURCE_DIR;
+        const fs::path source = fs::path(SHIFTBOT_SOURCE_DIR) / "content";
+        const fs::path generated = SHIFTBOT_GENERATED_CONTENT_DIR;
         const fs::path dir = fs::temp_directory_path() /
                              ("shiftbot-fuzz-" + std::string(tag) + "-" + std::to_string(getpid()));
         std::error_code ec;
         fs::create_directories(dir / "scenes", ec);
         fs::create_directories(dir / "prefabs", ec);
-        for (const char* sub : {"anim", "sprites", "audio"}) {
-            if (fs::exists(source / "content" / sub, ec) && !fs::exists(dir / sub, ec))
-                fs::create_symlink(source / "content" / sub, dir / sub, ec);
+        // Animations are authored; sprites and sounds are drawn by the build, into its tree.
+        for (const fs::path& from : {source / "anim", generated / "sprites", generated / "audio"}) {
+            const fs::path to = dir / from.filename();
+            if (fs::exists(from, ec) && !fs::exists(to, ec)) fs::create_symlink(from, to, ec);
         }
         std::atexit([] {
             std::error_code ignored;
