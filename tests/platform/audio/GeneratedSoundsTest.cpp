@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -83,12 +84,15 @@ TEST_F(GeneratedSounds, LoopingSoundsHaveNoSeam) {
 }
 
 TEST_F(GeneratedSounds, AllTheAudioTogetherStaysSmall) {
+    // What the game loads: a name found in an earlier root hides a stale copy in a later one.
     uintmax_t bytes = 0;
+    std::set<std::filesystem::path> seen;
     for (const auto& root : test::contentRoots()) {
         std::error_code ec;
         for (auto it = std::filesystem::directory_iterator(root / "audio", ec);
              !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-            if (it->path().extension() == ".wav") bytes += it->file_size();
+            if (it->path().extension() == ".wav" && seen.insert(it->path().filename()).second)
+                bytes += it->file_size();
     }
     EXPECT_GT(bytes, 0u);
     EXPECT_LE(bytes, 3u << 20) << "the game's audio should stay within about 3 MB";
