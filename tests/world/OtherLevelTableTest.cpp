@@ -60,10 +60,11 @@ sb::SceneObject& lockedEntry(sb::World& w, sb::Scene& scene, const std::string& 
 struct SmallGameMenus : ::testing::Test {
     menus_test::FreshInstall install;
     std::optional<sb::test::TestWorld> tw;
+    const LevelTable* table = &twoWorldsOfThree();
 
     sb::test::TestWorld& fresh() {
         tw.emplace();
-        LevelTable::use(tw->world(), twoWorldsOfThree());
+        LevelTable::use(tw->world(), *table);
         return *tw;
     }
 
@@ -193,6 +194,20 @@ TEST_F(SmallGameMenus, AThirdWorldIsNoWorldOfThisGame) {
     ASSERT_TRUE(menus_test::open(*tw, "MissionTwo"));
     EXPECT_EQ((*tw)->findComponent<MissionTwoSelection_QVD1>()->levelOpen, 3);
     EXPECT_EQ(Prefs::GetInt("Tank2"), 3);
+}
+
+TEST_F(SmallGameMenus, AWorldBeyondTheScreensFourHasNoPanelAndNoButtons) {
+    // Five worlds of one level: the level selection has room for four.
+    const LevelTable fiveWorlds(1, std::vector<LevelRow>(5));
+    table = &fiveWorlds;
+    MissionOneSelection_QVD1* screen = nullptr;
+    auto buttons = openLevels(5, screen);
+    tw->frames(2);
+    // The world exists, so its key is read and kept in range; there is nothing to show.
+    EXPECT_EQ(screen->levelOpen, 1);
+    EXPECT_EQ(Prefs::GetInt("Tank5"), 1);
+    EXPECT_EQ(openCount(buttons[0]) + openCount(buttons[1]), 0);
+    EXPECT_FALSE(screen->mission1->activeSelf() || screen->mission2->activeSelf());
 }
 
 // From the world selection to a won level of world 2 and back to its level screen, which
