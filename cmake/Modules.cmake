@@ -54,8 +54,13 @@ function(shiftbot_link target)
   endif()
 endfunction()
 
-# tests/<dir below src>/*.cpp of each of the module's folders -> test_<name>.
+# tests/<dir below src>/*.cpp of each of the module's folders -> test_<name>, linked with the
+# module and the modules given after WITH; EXCLUDE drops files (rigs shared with other modules'
+# tests), LINK adds targets (the library of those rigs).
+#
+#   shiftbot_module_tests(name [WITH module...] [EXCLUDE file...] [LINK target...])
 function(shiftbot_module_tests name)
+  cmake_parse_arguments(T "" "" "WITH;EXCLUDE;LINK" ${ARGN})
   get_property(dirs GLOBAL PROPERTY SHIFTBOT_DIRS_${name})
   set(srcs)
   foreach(dir IN LISTS dirs)
@@ -63,12 +68,45 @@ function(shiftbot_module_tests name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${sub}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
+  if(T_EXCLUDE AND srcs)
+    list(REMOVE_ITEM srcs ${T_EXCLUDE})
+  endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  shiftbot_link(test_${name} ${name} ${ARGN})
-  target_link_libraries(test_${name} PRIVATE shiftbot_testkit GTest::gmock GTest::gtest GTest::gtest_main)
+  shiftbot_link(test_${name} ${name} ${T_WITH})
+  target_link_libraries(test_${name} PRIVATE ${T_LINK} shiftbot_testkit GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "SHIFTBOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};SHIFTBOT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Writes the modules, their folders and the modules among their DEPS to a file that the include
+# check reads (cmake/CheckIncludes.cmake), and adds the check and its own test to CTest. Call it
+# once every module is declared.
+function(shiftbot_module_include_check)
+  get_property(all GLOBAL PROPERTY SHIFTBOT_MODULES)
+  set(manifest ${CMAKE_BINARY_DIR}/modules.cmake)
+  set(text "# Written by shiftbot_module_include_check from the shiftbot_module declarations.\n")
+  string(APPEND text "set(SHIFTBOT_MANIFEST_MODULES ${all})\n")
+  foreach(m IN LISTS all)
+    get_property(dirs GLOBAL PROPERTY SHIFTBOT_DIRS_${m})
+    get_property(deps GLOBAL PROPERTY SHIFTBOT_DEPS_${m})
+    set(mods)
+    foreach(d IN LISTS deps)
+      if(d IN_LIST all)
+        list(APPEND mods ${d})
+      endif()
+    endforeach()
+    string(APPEND text "set(SHIFTBOT_MANIFEST_DIRS_${m} ${dirs})\n")
+    string(APPEND text "set(SHIFTBOT_MANIFEST_DEPS_${m} ${mods})\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${manifest} CONTENT "${text}" @ONLY)
+  add_test(NAME modules.includes
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  add_test(NAME modules.includes_planted
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                   -DWORK=${CMAKE_BINARY_DIR}/modules-planted
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludesPlanted.cmake)
 endfunction()

@@ -2,14 +2,14 @@
 
 #include "menus/GameSettings.h"
 #include "platform/input/Input.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 
 OrbitDrag OrbitDrag::read(sb::World& world) {
     const sb::Input& input = sb::Input::of(world);
     // Drags count only while the player's finger is on the camera-drag area; without the
     // player controller in the scene there is no such area, so none count.
-    const RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get();
-    const bool onDragArea = player && player->istouched;
+    const PlayerState* player = PlayerState::get();
+    const bool onDragArea = player && player->cameraDragHeld();
     OrbitDrag drag;
     const sb::Vec2 axes = input.pointerAxes();
     drag.dx = axes.x;

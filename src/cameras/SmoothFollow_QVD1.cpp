@@ -8,7 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 
 using namespace sb;
 
@@ -66,8 +66,8 @@ SmoothFollow_QVD1::Turn SmoothFollow_QVD1::readTurn() {
     const Input& input = Input::of(world());
     // Drags count only from the camera-drag area, and only with the finger (or the mouse) that
     // pressed it: the thumb on the driving pads must not turn the camera.
-    const RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get();
-    if (!player || !player->istouched) {
+    const PlayerState* player = PlayerState::get();
+    if (!player || !player->cameraDragHeld()) {
         dragFinger_ = kNoFinger;
     } else {
         turn.held = true;

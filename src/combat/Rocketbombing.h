@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
+#include "player/NozzleLauncher.h"
 
 namespace sb {
 class AudioClip;
@@ -11,7 +12,7 @@ class Prefab;
 }  // namespace sb
 
 // The rocket launcher on a form's "rocketnozzle", fired by the player's rocket button.
-class Rocketbombing : public sb::Behaviour {
+class Rocketbombing : public sb::Behaviour, public NozzleLauncher {
   public:
     sb::Asset<sb::Prefab> bullet;          // the rocket (carries a rigid body)
     sb::Ref<sb::SceneObject> muzzlePoint;  // where it leaves and which way it flies
@@ -19,5 +20,5 @@ class Rocketbombing : public sb::Behaviour {
     sb::Asset<sb::AudioClip> rocketsound;
     sb::Ref<sb::AudioSource> player;  // plays the launch sound
 
-    void onfirerocket();
+    void onfirerocket() override;
 };

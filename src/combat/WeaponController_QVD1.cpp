@@ -7,7 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/packages/weapons/LauncherBase.h"
 #include "platform/ui/Sprite.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 
 using namespace sb;
 
@@ -39,8 +39,8 @@ T* at(const std::vector<Ref<T>>& list, int index) {
 
 }  // namespace
 
-RoboTransformControler_QVD1* WeaponController_QVD1::controller() const {
-    return component<RoboTransformControler_QVD1>();
+const PlayerState* WeaponController_QVD1::controller() const {
+    return component<PlayerState>();
 }
 
 void WeaponController_QVD1::onfireweapon(bool setcheckfire) {
@@ -57,8 +57,8 @@ void WeaponController_QVD1::onFrame() {
 }
 
 Transform* WeaponController_QVD1::nozzle() const {
-    RoboTransformControler_QVD1* player = controller();
-    SceneObject* form = player ? player->getcurrent_objplayer() : nullptr;
+    const PlayerState* player = controller();
+    SceneObject* form = player ? player->currentForm() : nullptr;
     if (!form) return nullptr;
     // The weapons' muzzle point sits one level deeper than the rocket nozzle of onfire.
     Transform* model = form->transform().childCount() > 0 ? form->transform().child(0) : nullptr;
@@ -85,8 +85,8 @@ void WeaponController_QVD1::holdSelected() {
 
 void WeaponController_QVD1::fireweapon() {
     log("firebutton");
-    RoboTransformControler_QVD1* player = controller();
-    SceneObject* form = player ? player->getcurrent_objplayer() : nullptr;
+    const PlayerState* player = controller();
+    SceneObject* form = player ? player->currentForm() : nullptr;
     if (!form) return;
     log("CurrentPlayer" + form->name());
 
@@ -107,8 +107,8 @@ void WeaponController_QVD1::changeweaponsystem() {
 
     // A vehicle keeps the robot's models as they were, so the robot shows its last weapon
     // again when it comes back.
-    RoboTransformControler_QVD1* player = controller();
-    if (isRobot(player ? player->getcurrent_objplayer() : nullptr)) {
+    const PlayerState* player = controller();
+    if (isRobot(player ? player->currentForm() : nullptr)) {
         for (auto& model : roboweaponlist) {
             if (SceneObject* m = model.get()) m->setActive(false);
         }

@@ -13,7 +13,7 @@ class Sprite;
 class Transform;
 }  // namespace sb
 
-class RoboTransformControler_QVD1;
+class PlayerState;
 
 // The player's four weapons: which one is selected, the weapon button's picture, the robot's
 // visible weapon models and the fire button. While the fire button is held, the selected
@@ -47,7 +47,7 @@ class WeaponController_QVD1 : public sb::Behaviour, public sb::WeaponUser {
     void onFrame() override;
 
   private:
-    RoboTransformControler_QVD1* controller() const;
+    const PlayerState* controller() const;
     void shootSelected();
     // The current form's muzzle point (null without a form or nozzle).
     sb::Transform* nozzle() const;

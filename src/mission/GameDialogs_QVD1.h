@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
+#include "player/PlayerDialogs.h"
 
 namespace sb {
 class Text;
@@ -17,7 +18,7 @@ class AudioSource;
 // The gameplay scene's dialog controller on the main camera: hides and shows the in-play
 // controls (HUD), runs pause and resume, shows the end-of-mission dialogs and, on success,
 // opens the next level or world in the saved progress.
-class GameDialogs_QVD1 : public sb::Behaviour {
+class GameDialogs_QVD1 : public sb::Behaviour, public PlayerDialogs {
   public:
     // HUD and pause
     sb::Ref<sb::SceneObject> timebg;
@@ -45,13 +46,13 @@ class GameDialogs_QVD1 : public sb::Behaviour {
     int timeGame = 0;
 
     // HUD
-    void ClearUI();
-    void ShowUI();
+    void ClearUI() override;
+    void ShowUI() override;
     // Pause
     void Dia_Paused(bool a);
     void Btn_Resume();
     // End of mission
-    void Dia_Success();
+    void Dia_Success() override;
     void Dia_Failed();
     void Dia_TimesUp();
     void Dia_GameOver();

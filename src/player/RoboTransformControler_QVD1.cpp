@@ -4,8 +4,6 @@
 
 #include "cameras/BikeCamera_QVD1.h"
 #include "cameras/SmoothFollow_QVD1.h"
-#include "combat/Rocketbombing.h"
-#include "mission/GameDialogs_QVD1.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +16,8 @@
 #include "platform/ui/Text.h"
 #include "player/FlightController.h"
 #include "player/FormTable.h"
+#include "player/NozzleLauncher.h"
+#include "player/PlayerDialogs.h"
 #include "player/PlayerLinks.h"
 #include "player/Tranformationplayer.h"
 #include "state/LevelTable.h"
@@ -130,11 +130,13 @@ SceneObject* RoboTransformControler_QVD1::getcurrent_objplayer() {
 
 void RoboTransformControler_QVD1::onCreate() {
     instance = this;
+    publish(this, *this);
 }
 
 void RoboTransformControler_QVD1::onDestroy() {
     // The static would otherwise outlive the scene and point at nothing.
     if (instance.get() == this) instance.reset();
+    withdraw(this);
 }
 
 void RoboTransformControler_QVD1::onStart() {
@@ -202,7 +204,7 @@ void RoboTransformControler_QVD1::start_transformationto_Obj(std::string setobj)
 void RoboTransformControler_QVD1::onfire() {
     if (SceneObject* form = current_obj.get()) {
         if (Transform* nozzle = form->transform().find("rocketnozzle")) {
-            if (auto* launcher = nozzle->object().component<Rocketbombing>())
+            if (auto* launcher = nozzle->object().component<NozzleLauncher>())
                 launcher->onfirerocket();
         }
     }
@@ -224,7 +226,7 @@ void RoboTransformControler_QVD1::updatecarhittext() {
 }
 
 void RoboTransformControler_QVD1::LevelComplete() {
-    if (auto* dialogs = onMainCamera<GameDialogs_QVD1>(world())) dialogs->Dia_Success();
+    if (auto* dialogs = onMainCamera<PlayerDialogs>(world())) dialogs->Dia_Success();
 }
 
 // ---- small operations
@@ -252,11 +254,11 @@ void RoboTransformControler_QVD1::offplayerrcccanvas() {
 // ---- helpers shared by the transformations and fly mode
 
 void RoboTransformControler_QVD1::clearUI() {
-    if (auto* dialogs = onMainCamera<GameDialogs_QVD1>(world())) dialogs->ClearUI();
+    if (auto* dialogs = onMainCamera<PlayerDialogs>(world())) dialogs->ClearUI();
 }
 
 void RoboTransformControler_QVD1::showUI() {
-    if (auto* dialogs = onMainCamera<GameDialogs_QVD1>(world())) dialogs->ShowUI();
+    if (auto* dialogs = onMainCamera<PlayerDialogs>(world())) dialogs->ShowUI();
 }
 
 void RoboTransformControler_QVD1::cameraTo(SceneObject* target, float distance, float height) {

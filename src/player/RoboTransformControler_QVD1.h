@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
+#include "state/PlayerState.h"
 
 struct FormRow;
 struct FormArrival;
@@ -29,7 +30,7 @@ class VirtualJoystick;
 // fires the current form's rocket launcher and keeps the level objective: destroyed traffic
 // cars against the level's target, shown on three labels, handed to the success dialog when
 // the target is reached.
-class RoboTransformControler_QVD1 : public sb::Behaviour {
+class RoboTransformControler_QVD1 : public sb::Behaviour, public PlayerState {
   public:
     // The scene's controller; cleared when it goes away.
     static sb::Ref<RoboTransformControler_QVD1> instance;
@@ -70,6 +71,11 @@ class RoboTransformControler_QVD1 : public sb::Behaviour {
 
     // The current form.
     sb::SceneObject* getcurrent_objplayer();
+    // What the cameras, the weapons and the gameplay glue read of the player (PlayerState).
+    sb::SceneObject* currentForm() const override { return current_obj.get(); }
+    bool flying() const override { return flymode; }
+    bool cameraDragHeld() const override { return istouched; }
+    bool running() const override { return isActiveAndEnabled(); }
 
     // Requests a change of form by the form's name (bound to one HUD control per form).
     void start_transformationto_Obj(std::string setobj);

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "player/FormTable.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 #include "world/RoadGraph.h"
 
 using namespace sb;
@@ -229,8 +229,8 @@ void AutoPlay::onDisable() {
 }
 
 bool AutoPlay::inLevel() const {
-    RoboTransformControler_QVD1* c = RoboTransformControler_QVD1::instance.get();
-    return c && c->isActiveAndEnabled() && c->current_obj && world().time().timeScale > 0;
+    const PlayerState* player = PlayerState::get();
+    return player && player->running() && player->currentForm() && world().time().timeScale > 0;
 }
 
 void AutoPlay::onFrame() {
@@ -297,8 +297,8 @@ SceneObject* AutoPlay::nearestTarget(const SceneObject& form, const RoadRoutes* 
 }
 
 void AutoPlay::playLevel() {
-    RoboTransformControler_QVD1& controls = *RoboTransformControler_QVD1::instance;
-    SceneObject& form = *controls.current_obj;
+    // inLevel() has seen the player and its form this frame.
+    SceneObject& form = *PlayerState::get()->currentForm();
     const Vec3 position = form.transform().position();
     if (havePosition_) {
         const float moved = glm::distance(position, lastPosition_);

@@ -6,7 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 
 using namespace sb;
 
@@ -15,9 +15,9 @@ SB_REFLECT(BikeCameraSwitch, sb::Behaviour) {
 }
 
 bool BikeCameraSwitch::riding() {
-    RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get();
-    if (!player || RoboTransformControler_QVD1::flymode) return false;
-    SceneObject* form = player->current_obj.get();
+    const PlayerState* player = PlayerState::get();
+    if (!player || player->flying()) return false;
+    SceneObject* form = player->currentForm();
     if (!form || form->name() != "bike" || !form->activeInTree()) return false;
     // A transformation away from the bike freezes it where it stands until it is replaced.
     const RigidBody* body = form->component<RigidBody>();

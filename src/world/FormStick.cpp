@@ -3,7 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/packages/joystick/VirtualJoystick.h"
 #include "platform/packages/vehicles/CarController.h"
-#include "player/RoboTransformControler_QVD1.h"
+#include "state/PlayerState.h"
 
 using namespace sb;
 
@@ -13,16 +13,16 @@ SB_REFLECT(FormStick, sb::Behaviour) {
 
 void FormStick::onFrame() {
     auto* stick = component<VirtualJoystick>();
-    RoboTransformControler_QVD1* player = RoboTransformControler_QVD1::instance.get();
+    const PlayerState* player = PlayerState::get();
     if (!stick || !player) return;
     // Between the set-up and the end of a transformation the current form may still be
     // inactive; the stick is hidden then, and takes the form once it shows.
-    SceneObject* form = player->getcurrent_objplayer();
+    SceneObject* form = player->currentForm();
     if (!form) return;
     // A form that drives on its own controls (the car form, the motorbike) is moved by them
     // alone once it has landed: a climb end that comes after an early landing still shows the
     // stick, but the stick must not lift or turn the car standing on its wheels.
-    if (!RoboTransformControler_QVD1::flymode && form->component<CarController>()) {
+    if (!player->flying() && form->component<CarController>()) {
         stick->target.reset();
         return;
     }
