@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/Assets.h"
+#include "platform/core/FileBytes.h"
 
 namespace sb {
 namespace {
@@ -161,20 +160,14 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::span<const uint8_t> b, std:
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
                                               std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot open " + file.string();
+    FileBytes read = FileBytes::read(file, kMaxFileBytes);
+    if (!read) {
+        error = read.fault == FileBytes::Fault::TooLarge
+                    ? file.filename().string() + ": sound file too large"
+                    : read.error;
         return nullptr;
     }
-    if (size > kMaxFileBytes) {
-        error = file.filename().string() + ": sound file too large";
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    auto clip = decodeWav(bytes, error);
+    auto clip = decodeWav(read.bytes, error);
     if (!clip) error = file.filename().string() + ": " + error;
     return clip;
 }

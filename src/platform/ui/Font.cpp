@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/core/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiImageVersion.h"
 
@@ -36,14 +35,12 @@ Font* Font::defaultFont() {
 }
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    FileBytes read = FileBytes::read(file);
+    if (!read) {
+        error = read.error;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return fromBytes(std::move(bytes), error);
+    return fromBytes(std::move(read.bytes), error);
 }
 
 std::unique_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string& error) {

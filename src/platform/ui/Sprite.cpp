@@ -2,10 +2,8 @@
 
 #include <stb_image.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/core/Assets.h"
+#include "platform/core/FileBytes.h"
 #include "platform/ui/UiImageVersion.h"
 
 namespace sb {
@@ -57,14 +55,12 @@ std::shared_ptr<Sprite> Sprite::decodePng(std::span<const uint8_t> bytes, std::s
 }
 
 std::shared_ptr<Sprite> Sprite::loadPng(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    FileBytes read = FileBytes::read(file);
+    if (!read) {
+        error = read.error;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    auto s = decodePng(bytes, error);
+    auto s = decodePng(read.bytes, error);
     if (!s) error = file.filename().string() + ": " + error;
     return s;
 }
