@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench format asan clean fuzz golden-record
+.PHONY: deps build run test bench format asan clean fuzz golden-record tidy tidy-changed names
 
 deps:
 	bash scripts/install-deps.sh
@@ -37,3 +37,18 @@ fuzz:
 # for a change of behaviour that is meant; the tests themselves never record.
 golden-record:
 	cmake --build --preset $(PRESET) -j $(JOBS) --target golden-record
+
+# clang-tidy with the checks of .clang-tidy: the whole tree (slow, not in CI), or only the
+# sources this branch changes against main (BASE=... for another base).
+tidy:
+	PRESET=$(PRESET) JOBS=$(JOBS) bash scripts/tidy.sh
+
+BASE ?= main
+tidy-changed:
+	PRESET=$(PRESET) JOBS=$(JOBS) bash scripts/tidy.sh --changed $(BASE)
+
+# docs/names.md, the glossary of registered fields and operations, written from the code
+# (the test names.doc fails while the checked-in file differs).
+names: build
+	$(BUILD)/shiftbot --describe-all --markdown > docs/names.md.tmp
+	mv docs/names.md.tmp docs/names.md
