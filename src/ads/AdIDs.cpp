@@ -3,26 +3,46 @@
 #include "platform/core/Reflection.h"
 
 SB_REFLECT(AdIDs, AdIDs) {
-    r.staticField("FB_InterId", &AdIDs::FB_InterId);
-    r.staticField("FB_2InterId", &AdIDs::FB_2InterId);
-    r.staticField("FB_3InterId", &AdIDs::FB_3InterId);
-    r.staticField("FB_VideoId", &AdIDs::FB_VideoId);
-    r.staticField("FB_BannerId", &AdIDs::FB_BannerId);
-    r.staticField("Admob_InterId", &AdIDs::Admob_InterId);
-    r.staticField("Admob_VideoId", &AdIDs::Admob_VideoId);
-    r.staticField("Admob_RewardedInterId", &AdIDs::Admob_RewardedInterId);
-    r.staticField("Admob_BannerId", &AdIDs::Admob_BannerId);
-    r.staticField("Netc_InterId", &AdIDs::Netc_InterId);
-    r.staticField("Netc_VideoId", &AdIDs::Netc_VideoId);
-    r.staticField("Netc_BannerId", &AdIDs::Netc_BannerId);
-    r.staticField("checkFull_Exit", &AdIDs::checkFull_Exit);
-    r.staticField("checkFull_Pause", &AdIDs::checkFull_Pause);
-    r.staticField("checkFull_LevelMain", &AdIDs::checkFull_LevelMain);
-    r.staticField("checkFull_SuccessFail", &AdIDs::checkFull_SuccessFail);
-    r.staticField("is_ParsingDone", &AdIDs::is_ParsingDone);
-    r.staticField("fullinters_firstload", &AdIDs::fullinters_firstload);
-    r.staticField("fullinters_iterate", &AdIDs::fullinters_iterate);
-    r.staticField("AdOrders", &AdIDs::AdOrders);
+    r.staticField("FB_InterId", &AdIDs::FB_InterId)
+        .describe("\"fb\" network: first interstitial placement ID");
+    r.staticField("FB_2InterId", &AdIDs::FB_2InterId)
+        .describe("\"fb\" network: second interstitial placement ID, tried when the first fails");
+    r.staticField("FB_3InterId", &AdIDs::FB_3InterId)
+        .describe("\"fb\" network: third interstitial placement ID");
+    r.staticField("FB_VideoId", &AdIDs::FB_VideoId)
+        .describe("\"fb\" network: rewarded-video placement ID");
+    r.staticField("FB_BannerId", &AdIDs::FB_BannerId)
+        .describe("\"fb\" network: banner placement ID");
+    r.staticField("Admob_InterId", &AdIDs::Admob_InterId)
+        .describe("\"admob\" network: interstitial placement ID");
+    r.staticField("Admob_VideoId", &AdIDs::Admob_VideoId)
+        .describe("\"admob\" network: rewarded-video placement ID");
+    r.staticField("Admob_RewardedInterId", &AdIDs::Admob_RewardedInterId)
+        .describe("\"admob\" network: rewarded-interstitial placement ID");
+    r.staticField("Admob_BannerId", &AdIDs::Admob_BannerId)
+        .describe("\"admob\" network: banner placement ID");
+    r.staticField("Netc_InterId", &AdIDs::Netc_InterId)
+        .describe("\"netc\" network: interstitial placement ID");
+    r.staticField("Netc_VideoId", &AdIDs::Netc_VideoId)
+        .describe("\"netc\" network: rewarded-video placement ID");
+    r.staticField("Netc_BannerId", &AdIDs::Netc_BannerId)
+        .describe("\"netc\" network: banner placement ID");
+    r.staticField("checkFull_Exit", &AdIDs::checkFull_Exit)
+        .describe("True turns off the exit prompt's interstitial");
+    r.staticField("checkFull_Pause", &AdIDs::checkFull_Pause)
+        .describe("True turns off the pause interstitial");
+    r.staticField("checkFull_LevelMain", &AdIDs::checkFull_LevelMain)
+        .describe("True turns off the level-selection and main-menu interstitial");
+    r.staticField("checkFull_SuccessFail", &AdIDs::checkFull_SuccessFail)
+        .describe("True turns off the success and failure interstitial");
+    r.staticField("is_ParsingDone", &AdIDs::is_ParsingDone)
+        .describe("The ad configuration was read and accepted");
+    r.staticField("fullinters_firstload", &AdIDs::fullinters_firstload)
+        .describe("The house full-screen ad is on (with fullinters_iterate)");
+    r.staticField("fullinters_iterate", &AdIDs::fullinters_iterate)
+        .describe("The house full-screen ad is on (with fullinters_firstload)");
+    r.staticField("AdOrders", &AdIDs::AdOrders)
+        .describe("The configured orders: for each, the networks to try, in order");
 }
 
 std::string AdIDs::orderName(int order, int position) {

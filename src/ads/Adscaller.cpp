@@ -12,16 +12,26 @@
 #include "platform/packages/ads/RewardedVideoAd.h"
 
 SB_REFLECT(Adscaller, sb::Behaviour) {
-    r.staticField("instance", &Adscaller::instance);
-    r.field("pausecount", &Adscaller::pausecount);
-    r.property("interstitialLoaded", &Adscaller::interstitialLoaded, &Adscaller::setLoaded);
-    r.property("videoLoaded", &Adscaller::videoLoaded, &Adscaller::setLoaded);
-    r.op("on_pause_AD", &Adscaller::on_pause_AD);
-    r.op("on_fail_sucess_commercial_AD", &Adscaller::on_fail_sucess_commercial_AD);
-    r.op("on_levelselection", &Adscaller::on_levelselection);
-    r.op("on_exit_AD", &Adscaller::on_exit_AD);
-    r.op("show_smartbanner", &Adscaller::show_smartbanner);
-    r.op("hide_smartbanner", &Adscaller::hide_smartbanner);
+    r.staticField("instance", &Adscaller::instance)
+        .describe("The run's Adscaller (the \"admob\" handler and placement entry points)");
+    r.field("pausecount", &Adscaller::pausecount)
+        .describe(
+            "Position in the pause placement's rotation through orders 0, 1, 2 (kept for the run)");
+    r.property("interstitialLoaded", &Adscaller::interstitialLoaded, &Adscaller::setLoaded)
+        .describe("The \"admob\" interstitial is loaded; read only");
+    r.property("videoLoaded", &Adscaller::videoLoaded, &Adscaller::setLoaded)
+        .describe("The \"admob\" rewarded video is loaded; read only");
+    r.op("on_pause_AD", &Adscaller::on_pause_AD)
+        .describe(
+            "The pause placement: requests an interstitial of the next order in its rotation");
+    r.op("on_fail_sucess_commercial_AD", &Adscaller::on_fail_sucess_commercial_AD)
+        .describe("The success and failure placement: requests an interstitial");
+    r.op("on_levelselection", &Adscaller::on_levelselection)
+        .describe("The level-selection and main-menu placement: requests an interstitial");
+    r.op("on_exit_AD", &Adscaller::on_exit_AD)
+        .describe("The exit prompt's placement: requests an interstitial");
+    r.op("show_smartbanner", &Adscaller::show_smartbanner).describe("Puts the banner up");
+    r.op("hide_smartbanner", &Adscaller::hide_smartbanner).describe("Takes the banner down");
 }
 
 namespace {

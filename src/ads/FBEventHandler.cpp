@@ -11,17 +11,28 @@
 #include "platform/packages/ads/RewardedVideoAd.h"
 
 SB_REFLECT(FBEventHandler, sb::Behaviour) {
-    r.staticField("instance", &FBEventHandler::instance);
-    r.property("interstitialAd", &FBEventHandler::interstitialId, &FBEventHandler::setId);
-    r.property("rewardedVideoAd", &FBEventHandler::rewardedVideoId, &FBEventHandler::setId);
-    r.field("is_Available_Interest", &FBEventHandler::is_Available_Interest);
-    r.field("is_Available_RewardVideo", &FBEventHandler::is_Available_RewardVideo);
-    r.field("firstIDcheck", &FBEventHandler::firstIDcheck);
-    r.field("secondIDcheck", &FBEventHandler::secondIDcheck);
-    r.op("LoadInterstitial", &FBEventHandler::LoadInterstitial);
-    r.op("ShowInterstitial", &FBEventHandler::ShowInterstitial);
-    r.op("LoadRewardedVideo", &FBEventHandler::LoadRewardedVideo);
-    r.op("ShowRewardedVideo", &FBEventHandler::ShowRewardedVideo);
+    r.staticField("instance", &FBEventHandler::instance)
+        .describe("The run's \"fb\" network handler");
+    r.property("interstitialAd", &FBEventHandler::interstitialId, &FBEventHandler::setId)
+        .describe("Placement ID of the current interstitial (\"\" when none); read only");
+    r.property("rewardedVideoAd", &FBEventHandler::rewardedVideoId, &FBEventHandler::setId)
+        .describe("Placement ID of the current rewarded video (\"\" when none); read only");
+    r.field("is_Available_Interest", &FBEventHandler::is_Available_Interest)
+        .describe("An interstitial is loaded and can be shown");
+    r.field("is_Available_RewardVideo", &FBEventHandler::is_Available_RewardVideo)
+        .describe("A rewarded video is loaded and can be shown");
+    r.field("firstIDcheck", &FBEventHandler::firstIDcheck)
+        .describe("The first placement ID failed: the next load tries the second");
+    r.field("secondIDcheck", &FBEventHandler::secondIDcheck)
+        .describe("The second placement ID failed: the next load tries the third");
+    r.op("LoadInterstitial", &FBEventHandler::LoadInterstitial)
+        .describe("Loads an interstitial from the placement ID in turn");
+    r.op("ShowInterstitial", &FBEventHandler::ShowInterstitial)
+        .describe("Shows the loaded interstitial, if any");
+    r.op("LoadRewardedVideo", &FBEventHandler::LoadRewardedVideo)
+        .describe("Loads a rewarded video");
+    r.op("ShowRewardedVideo", &FBEventHandler::ShowRewardedVideo)
+        .describe("Shows the loaded rewarded video, or loads one");
 }
 
 FBEventHandler::FBEventHandler() = default;

@@ -12,10 +12,12 @@
 #include "state/PrefsKeys.h"
 
 SB_REFLECT(GM_FPS_Decider, sb::Behaviour) {
-    r.field("count_wait", &GM_FPS_Decider::count_wait);
-    r.field("frequency", &GM_FPS_Decider::frequency);
-    r.field("average_val", &GM_FPS_Decider::average_val);
-    r.field("band", &GM_FPS_Decider::band);
+    r.field("count_wait", &GM_FPS_Decider::count_wait).describe("Frame-rate samples taken");
+    r.field("frequency", &GM_FPS_Decider::frequency).describe("Real-time seconds between samples");
+    r.field("average_val", &GM_FPS_Decider::average_val)
+        .describe("The measured average frame rate; read only");
+    r.field("band", &GM_FPS_Decider::band)
+        .describe("The frame-rate band decided (-1 until decided); read only");
 }
 
 void GM_FPS_Decider::onStart() {

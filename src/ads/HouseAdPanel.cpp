@@ -7,7 +7,8 @@
 #include "platform/core/World.h"
 
 SB_REFLECT(HouseAdPanel, sb::Behaviour) {
-    r.op("Close", &HouseAdPanel::Close);
+    r.op("Close", &HouseAdPanel::Close)
+        .describe("Closes the house full-screen ad and puts the banner back");
 }
 
 void HouseAdPanel::Close() {

@@ -6,7 +6,8 @@
 #include "platform/core/World.h"
 
 SB_REFLECT(LevelSelectionAdStarter, sb::Behaviour) {
-    r.staticField("askedReader", &LevelSelectionAdStarter::askedReader);
+    r.staticField("askedReader", &LevelSelectionAdStarter::askedReader)
+        .describe("The configuration reader was made from the level selection in this run");
 }
 
 void LevelSelectionAdStarter::onEnable() {

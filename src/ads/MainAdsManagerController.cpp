@@ -11,15 +11,24 @@
 #include "platform/input/Input.h"
 
 SB_REFLECT(MainAdsManagerController, sb::Behaviour) {
-    r.staticField("instance", &MainAdsManagerController::instance);
-    r.field("lastAdOrder", &MainAdsManagerController::lastAdOrder);
-    r.field("lastShownBy", &MainAdsManagerController::lastShownBy);
+    r.staticField("instance", &MainAdsManagerController::instance).describe("The run's ad manager");
+    r.field("lastAdOrder", &MainAdsManagerController::lastAdOrder)
+        .describe("The last interstitial request's order (-1 before any); read only");
+    r.field("lastShownBy", &MainAdsManagerController::lastShownBy)
+        .describe(
+            "Key of the network that showed the last request's ad (\"\" when none did); read only");
     r.property("videocomplete", &MainAdsManagerController::videocompleteCount,
-               &MainAdsManagerController::setVideocompleteCount);
-    r.op("show_AD_Inster_NOW", &MainAdsManagerController::show_AD_Inster_NOW);
-    r.op("show_AD_Video", &MainAdsManagerController::show_AD_Video);
-    r.op("give_Reward", &MainAdsManagerController::give_Reward);
-    r.op("removeall_rewardevent", &MainAdsManagerController::removeall_rewardevent);
+               &MainAdsManagerController::setVideocompleteCount)
+        .describe("Listeners of a finished rewarded video; read only");
+    r.op("show_AD_Inster_NOW", &MainAdsManagerController::show_AD_Inster_NOW)
+        .describe(
+            "Requests an interstitial of order N: the order's networks in turn until one shows");
+    r.op("show_AD_Video", &MainAdsManagerController::show_AD_Video)
+        .describe("Requests a rewarded video from the networks in turn");
+    r.op("give_Reward", &MainAdsManagerController::give_Reward)
+        .describe("Pays a finished rewarded video to its listeners");
+    r.op("removeall_rewardevent", &MainAdsManagerController::removeall_rewardevent)
+        .describe("Removes every listener of a finished rewarded video");
 }
 
 bool MainAdsManagerController::adsActive() {

@@ -6,8 +6,10 @@
 #include "platform/core/World.h"
 
 SB_REFLECT(MainMenuAdStarter, sb::Behaviour) {
-    r.staticField("onetime", &MainMenuAdStarter::onetime);
-    r.field("xml_Readerobj", &MainMenuAdStarter::xml_Readerobj);
+    r.staticField("onetime", &MainMenuAdStarter::onetime)
+        .describe("The main menu has not been shown yet in this run");
+    r.field("xml_Readerobj", &MainMenuAdStarter::xml_Readerobj)
+        .describe("The configuration reader's prefab, made the first time in a run");
 }
 
 void MainMenuAdStarter::onCreate() {

@@ -5,7 +5,8 @@
 #include "platform/core/Reflection.h"
 
 SB_REFLECT(MainMenuadloader, sb::Behaviour) {
-    r.staticField("onetime", &MainMenuadloader::onetime);
+    r.staticField("onetime", &MainMenuadloader::onetime)
+        .describe("The main menu has not been shown yet in this run");
 }
 
 void MainMenuadloader::onEnable() {

@@ -11,13 +11,17 @@
 #include "platform/packages/ads/RewardedVideoAd.h"
 
 SB_REFLECT(NetcEventHandler, sb::Behaviour) {
-    r.staticField("instance", &NetcEventHandler::instance);
+    r.staticField("instance", &NetcEventHandler::instance)
+        .describe("The run's \"netc\" network handler");
     r.property("interstitialAvailable", &NetcEventHandler::interstitialAvailable,
-               &NetcEventHandler::setAvailable);
-    r.property("videoAvailable", &NetcEventHandler::videoAvailable,
-               &NetcEventHandler::setAvailable);
-    r.op("LoadInterstitial", &NetcEventHandler::LoadInterstitial);
-    r.op("LoadRewardedVideo", &NetcEventHandler::LoadRewardedVideo);
+               &NetcEventHandler::setAvailable)
+        .describe("A \"netc\" interstitial is loaded; read only");
+    r.property("videoAvailable", &NetcEventHandler::videoAvailable, &NetcEventHandler::setAvailable)
+        .describe("A \"netc\" rewarded video is loaded; read only");
+    r.op("LoadInterstitial", &NetcEventHandler::LoadInterstitial)
+        .describe("Loads an interstitial unless one is loaded or loading");
+    r.op("LoadRewardedVideo", &NetcEventHandler::LoadRewardedVideo)
+        .describe("Loads a rewarded video unless one is loaded or loading");
 }
 
 namespace {

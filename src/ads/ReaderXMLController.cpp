@@ -14,12 +14,20 @@
 #include "platform/core/World.h"
 
 SB_REFLECT(ReaderXMLController, sb::Behaviour) {
-    r.field("adLayer", &ReaderXMLController::adLayer);
-    r.staticField("configPath", &ReaderXMLController::configPath);
-    r.staticField("instance", &ReaderXMLController::instance);
-    r.staticField("adLayerCreated", &ReaderXMLController::adLayerCreated);
-    r.op("ReadConfig", &ReaderXMLController::ReadConfig);
-    r.op("CreateAdscaller", &ReaderXMLController::CreateAdscaller);
+    r.field("adLayer", &ReaderXMLController::adLayer)
+        .describe("The ad layer prefab: the ad manager, Adscaller and the network handlers");
+    r.staticField("configPath", &ReaderXMLController::configPath)
+        .describe(
+            "The ad configuration file to read (\"\" for config/ads.xml of the content; "
+            "--ads-config)");
+    r.staticField("instance", &ReaderXMLController::instance)
+        .describe("The run's configuration reader");
+    r.staticField("adLayerCreated", &ReaderXMLController::adLayerCreated)
+        .describe("The ad layer has been made in this run");
+    r.op("ReadConfig", &ReaderXMLController::ReadConfig)
+        .describe("Reads the ad configuration into AdIDs (once per run)");
+    r.op("CreateAdscaller", &ReaderXMLController::CreateAdscaller)
+        .describe("Makes the ad layer, once per run");
 }
 
 namespace {

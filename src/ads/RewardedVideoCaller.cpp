@@ -10,11 +10,13 @@
 #include "platform/ui/Text.h"
 
 SB_REFLECT(RewardedVideoCaller, sb::Behaviour) {
-    r.field("Rewardtext", &RewardedVideoCaller::Rewardtext);
-    r.money("rewardamount", &RewardedVideoCaller::rewardamount);
-    r.op("showvideo", &RewardedVideoCaller::showvideo);
+    r.field("Rewardtext", &RewardedVideoCaller::Rewardtext).describe("Label of the reward amount");
+    r.money("rewardamount", &RewardedVideoCaller::rewardamount)
+        .describe("The reward amount shown; a watched video adds 500");
+    r.op("showvideo", &RewardedVideoCaller::showvideo).describe("Asks for a rewarded video");
     r.op("increasetext",
-         static_cast<void (RewardedVideoCaller::*)()>(&RewardedVideoCaller::increasetext));
+         static_cast<void (RewardedVideoCaller::*)()>(&RewardedVideoCaller::increasetext))
+        .describe("Adds 500 to the amount (the finished video's listener)");
 }
 
 void RewardedVideoCaller::showvideo() {

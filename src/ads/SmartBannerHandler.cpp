@@ -10,11 +10,16 @@
 #include "platform/packages/ads/BannerAd.h"
 
 SB_REFLECT(SmartBannerHandler, sb::Behaviour) {
-    r.staticField("instance", &SmartBannerHandler::instance);
-    r.field("bannerNetworks", &SmartBannerHandler::bannerNetworks);
-    r.property("bannerOn", &SmartBannerHandler::bannerOn, &SmartBannerHandler::setBannerOn);
-    r.op("RequestBanner", &SmartBannerHandler::RequestBanner);
-    r.op("HideBanner", &SmartBannerHandler::HideBanner);
+    r.staticField("instance", &SmartBannerHandler::instance).describe("The run's banner handler");
+    r.field("bannerNetworks", &SmartBannerHandler::bannerNetworks)
+        .describe(
+            "The networks whose banners show (\"admob\", \"fb\", \"netc\"), narrowed by the "
+            "frame-rate band");
+    r.property("bannerOn", &SmartBannerHandler::bannerOn, &SmartBannerHandler::setBannerOn)
+        .describe("A banner is up; read only");
+    r.op("RequestBanner", &SmartBannerHandler::RequestBanner)
+        .describe("Puts up the banners of the listed networks (each once loaded)");
+    r.op("HideBanner", &SmartBannerHandler::HideBanner).describe("Takes the banners down");
 }
 
 SmartBannerHandler::SmartBannerHandler() = default;

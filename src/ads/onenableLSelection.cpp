@@ -4,7 +4,8 @@
 #include "platform/core/Reflection.h"
 
 SB_REFLECT(onenableLSelection, sb::Behaviour) {
-    r.field("isInterstitial", &onenableLSelection::isInterstitial);
+    r.field("isInterstitial", &onenableLSelection::isInterstitial)
+        .describe("Showing the panel requests the level-selection and main-menu interstitial");
 }
 
 void onenableLSelection::onEnable() {

@@ -4,7 +4,8 @@
 #include "platform/core/Reflection.h"
 
 SB_REFLECT(onenableexit, sb::Behaviour) {
-    r.field("isInterstitial", &onenableexit::isInterstitial);
+    r.field("isInterstitial", &onenableexit::isInterstitial)
+        .describe("Showing the panel requests the exit prompt's interstitial");
 }
 
 void onenableexit::onEnable() {

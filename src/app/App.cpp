@@ -8,6 +8,7 @@
 #include "ads/ReaderXMLController.h"
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
+#include "app/Glossary.h"
 #include "app/HeadlessFrontend.h"
 #include "app/Monkey.h"
 #include "app/RunStats.h"
@@ -20,6 +21,7 @@
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/packages/browser/Application.h"
@@ -79,6 +81,18 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
     const std::vector<std::filesystem::path> roots(o.contentDirs.begin(), o.contentDirs.end());
     Assets::setContentRoots(roots);
     ReaderXMLController::configPath = o.adsConfig;
+    if (!o.describe.empty() || o.describeAll) {
+        Glossary glossary(TypeRegistry::get().all());
+        if (!o.describeAll) return glossary.describe(o.describe, o.markdown, out, err);
+        if (o.markdown)
+            glossary.writeAllMarkdown(out);
+        else
+            glossary.writeAllText(out);
+        const auto missing = glossary.undescribed();
+        for (const std::string& name : missing)
+            err << "no description: " << name << '\n';
+        return missing.empty() ? 0 : 1;
+    }
     if (o.checkContent) {
         ContentCheck::Result r = ContentCheck::run(roots);
         if (!r.ok) {

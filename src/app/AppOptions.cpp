@@ -74,6 +74,21 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     scene->excludes(level);
     app.add_flag("--check-content", o.checkContent,
                  "Check every content file and exit (non-zero on the first error)");
+    auto* describe =
+        app.add_option("--describe", o.describe,
+                       "Print the fields and operations of component type TYPE, "
+                       "with what they take and mean, and exit")
+            ->check(
+                [](const std::string& name) -> std::string {
+                    return name.empty() ? "a type name, not an empty text" : std::string();
+                },
+                "TYPE");
+    auto* describeAll = app.add_flag("--describe-all", o.describeAll,
+                                     "Print every component type's fields and operations and "
+                                     "exit (non-zero if one has no description)");
+    describe->excludes(describeAll);
+    app.add_flag("--markdown", o.markdown,
+                 "Write --describe and --describe-all as markdown (docs/names.md)");
     app.add_option("--content", o.contentDirs,
                    "A content folder; given again, another one searched after it (default: the "
                    "content its build generated and the game's own)")

@@ -30,6 +30,9 @@ struct AppOptions {
     std::string scene;
     std::optional<int> level;
     bool checkContent = false;
+    std::string describe;      // --describe TYPE: print its fields and operations and exit
+    bool describeAll = false;  // every type (fails when a name has no description)
+    bool markdown = false;     // the two above as markdown (docs/names.md)
     // The content roots, searched in order; empty: the game's own (what the build generated,
     // then the hand-made content).
     std::vector<std::string> contentDirs;

@@ -1,7 +1,9 @@
 #include "app/Expectation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/OperandResolver.h"
 #include "platform/core/Reflection.h"
@@ -12,13 +14,6 @@ namespace sb {
 
 namespace {
 
-bool parseNumber(const ScriptToken& t, double& out) {
-    if (t.quoted || t.text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.text.c_str(), &end);
-    return end == t.text.c_str() + t.text.size() && std::isfinite(out);
-}
-
 bool parseBool(const ScriptToken& t, bool& out) {
     if (t.quoted) return false;
     if (t.text == "true") return out = true, true;
@@ -26,9 +21,11 @@ bool parseBool(const ScriptToken& t, bool& out) {
     return false;
 }
 
+// In the order of Expectation::Op.
+constexpr const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
+
 const char* opText(int op) {
-    static const char* names[] = {"==", "!=", "<", "<=", ">", ">="};
-    return names[op];
+    return kOps[op];
 }
 
 // The `text` of a label: the component itself when it has one, else the first component of
@@ -61,6 +58,44 @@ bool readText(const Operand& x, std::string& out, std::string& error) {
 
 }  // namespace
 
+const std::vector<Expectation::KindInfo>& Expectation::kinds() {
+    // The conditions a script can write, with the usage that `help` prints and that names
+    // them in the error for an unknown one.
+    static const std::vector<KindInfo> table = {
+        {"scene", Kind::Scene, Shape::Plain, "scene == NAME", "the active scene"},
+        {"buildindex", Kind::BuildIndex, Shape::Plain, "buildindex == N",
+         "the active scene's build index"},
+        {"timescale", Kind::TimeScale, Shape::Plain, "timescale == N", "the time scale"},
+        {"text", Kind::Text, Shape::Subject, "text X == \"TEXT\"", "the text of label X"},
+        {"active", Kind::Active, Shape::Subject, "active X == true",
+         "object X is active in the tree"},
+        {"activeself", Kind::ActiveSelf, Shape::Subject, "activeself X == true",
+         "object X's own active flag"},
+        {"enabled", Kind::Enabled, Shape::Subject, "enabled X == true", "component X is enabled"},
+        {"value", Kind::Value, Shape::Subject, "value X < N [~ TOLERANCE]",
+         "a field's value (numbers within 1e-4 unless ~ says otherwise)"},
+        {"prefs", Kind::Prefs, Shape::Subject, "prefs KEY == N", "a key of the saved progress"},
+        {"count", Kind::Count, Shape::Subject, "count TAG >= N", "active objects with that tag"},
+        {"log", Kind::Log, Shape::Pattern, "log \"LINE\" | log \"PREFIX*\"",
+         "a log line since the run began"},
+        {"nolog", Kind::NoLog, Shape::Pattern, "nolog \"LINE\"", "no such log line"},
+    };
+    return table;
+}
+
+std::string Expectation::usage() {
+    std::string out;
+    for (const KindInfo& k : kinds()) {
+        std::string line = "  " + std::string(k.usage);
+        line.resize(std::max<size_t>(line.size() + 1, 34), ' ');
+        out += line + k.meaning + "\n";
+    }
+    std::string ops;
+    for (const char* o : kOps)
+        ops += (ops.empty() ? "" : " ") + std::string(o);
+    return out + "  comparisons: " + ops + "\n";
+}
+
 bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::string& error) {
     text_ = ScriptLine::join(t, from);
     if (from >= t.size()) {
@@ -69,32 +104,19 @@ bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::str
     }
     const std::string& word = t[from].text;
     size_t i = from + 1;
-    static const std::pair<const char*, Kind> kinds[] = {{"scene", Kind::Scene},
-                                                         {"buildindex", Kind::BuildIndex},
-                                                         {"timescale", Kind::TimeScale},
-                                                         {"text", Kind::Text},
-                                                         {"active", Kind::Active},
-                                                         {"activeself", Kind::ActiveSelf},
-                                                         {"enabled", Kind::Enabled},
-                                                         {"value", Kind::Value},
-                                                         {"prefs", Kind::Prefs},
-                                                         {"count", Kind::Count},
-                                                         {"log", Kind::Log},
-                                                         {"nolog", Kind::NoLog}};
-    bool known = false;
-    for (auto& [name, kind] : kinds) {
-        if (!t[from].quoted && word == name) {
-            kind_ = kind;
-            known = true;
-        }
+    const KindInfo* info = nullptr;
+    for (const KindInfo& k : kinds()) {
+        if (!t[from].quoted && word == k.name) info = &k;
     }
-    if (!known) {
-        error = "unknown condition \"" + word +
-                "\" (scene, buildindex, timescale, text, active, activeself, enabled, value, "
-                "prefs, count, log, nolog)";
+    if (!info) {
+        std::string names;
+        for (const KindInfo& k : kinds())
+            names += (names.empty() ? "" : ", ") + std::string(k.name);
+        error = "unknown condition \"" + word + "\" (" + names + ")";
         return false;
     }
-    if (kind_ == Kind::Log || kind_ == Kind::NoLog) {
+    kind_ = info->kind;
+    if (info->shape == Shape::Pattern) {
         if (i + 1 != t.size()) {
             error = word + " takes one line pattern, e.g. " + word + " \"levelopen*\"";
             return false;
@@ -102,9 +124,7 @@ bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::str
         subject_ = t[i].text;
         return true;
     }
-    const bool hasSubject =
-        kind_ != Kind::Scene && kind_ != Kind::BuildIndex && kind_ != Kind::TimeScale;
-    if (hasSubject) {
+    if (info->shape == Shape::Subject) {
         if (i >= t.size()) {
             error = word + " needs what to look at";
             return false;
@@ -115,22 +135,24 @@ bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::str
         error = "expected a comparison such as == 1";
         return false;
     }
-    static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
     bool opKnown = false;
-    for (int k = 0; k < 6; ++k) {
-        if (t[i].text == ops[k] && !t[i].quoted) {
+    for (size_t k = 0; k < std::size(kOps); ++k) {
+        if (t[i].text == kOps[k] && !t[i].quoted) {
             op_ = static_cast<Op>(k);
             opKnown = true;
         }
     }
     if (!opKnown) {
-        error = "unknown comparison \"" + t[i].text + "\" (==, !=, <, <=, >, >=)";
+        std::string names;
+        for (const char* o : kOps)
+            names += (names.empty() ? "" : ", ") + std::string(o);
+        error = "unknown comparison \"" + t[i].text + "\" (" + names + ")";
         return false;
     }
     expected_ = t[i + 1];
     i += 2;
     if (i < t.size()) {
-        if (t[i].text != "~" || i + 2 != t.size() || !parseNumber(t[i + 1], tolerance_) ||
+        if (t[i].text != "~" || i + 2 != t.size() || !ScriptLine::number(t[i + 1], tolerance_) ||
             tolerance_ < 0) {
             error = "unexpected \"" + ScriptLine::join(t, i) + "\" (a tolerance is ~ 0.5)";
             return false;
@@ -151,7 +173,7 @@ bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::str
         case Kind::TimeScale:
         case Kind::Prefs:
         case Kind::Count:
-            if (!parseNumber(expected_, d)) {
+            if (!ScriptLine::number(expected_, d)) {
                 error = word + " compares with a number, not \"" + expected_.text + "\"";
                 return false;
             }
@@ -171,7 +193,7 @@ bool Expectation::parse(const std::vector<ScriptToken>& t, size_t from, std::str
 
 bool Expectation::compareNumbers(double a, std::string& error, bool& holds) const {
     double b;
-    if (!parseNumber(expected_, b)) {
+    if (!ScriptLine::number(expected_, b)) {
         error = "cannot compare a number with \"" + expected_.text + "\"";
         return false;
     }

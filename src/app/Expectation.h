@@ -29,6 +29,9 @@ class Expectation {
                      const std::vector<std::string>& logLines, std::string& seen,
                      std::string& error) const;
     const std::string& text() const { return text_; }
+    // One line per kind of condition, "  USAGE   MEANING", then the comparisons: the help
+    // of `expect` and `until`.
+    static std::string usage();
 
   private:
     enum class Kind {
@@ -46,6 +49,16 @@ class Expectation {
         NoLog
     };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    // Plain: `word OP VALUE`; Subject: `word SUBJECT OP VALUE`; Pattern: `word "PATTERN"`.
+    enum class Shape { Plain, Subject, Pattern };
+    struct KindInfo {
+        const char* name;
+        Kind kind;
+        Shape shape;
+        const char* usage;
+        const char* meaning;
+    };
+    static const std::vector<KindInfo>& kinds();
 
     bool compareNumbers(double a, std::string& error, bool& holds) const;
     bool compareStrings(const std::string& a, std::string& error, bool& holds) const;

@@ -10,10 +10,11 @@
 namespace sb {
 
 SB_REFLECT(SaveNotice, Behaviour) {
-    r.field("shown", &SaveNotice::shown);
-    r.field("message", &SaveNotice::message);
-    r.field("panel", &SaveNotice::panel);
-    r.field("label", &SaveNotice::label);
+    r.field("shown", &SaveNotice::shown)
+        .describe("The strip saying the progress could not be saved is on screen");
+    r.field("message", &SaveNotice::message).describe("What the strip says; empty while hidden");
+    r.field("panel", &SaveNotice::panel).describe("The strip's panel");
+    r.field("label", &SaveNotice::label).describe("The strip's label");
 }
 
 SaveNotice& SaveNotice::install(World& world) {

@@ -7,7 +7,7 @@
 
 namespace sb {
 
-void SceneDump::write(World& world, std::ostream& out) {
+void SceneDump::write(World& world, std::ostream& out, bool describe) {
     std::function<void(const SceneObject&, int)> object = [&](const SceneObject& o, int depth) {
         if (o.isDestroyed()) return;
         std::string pad(static_cast<size_t>(depth) * 2, ' ');
@@ -26,7 +26,9 @@ void SceneDump::write(World& world, std::ostream& out) {
             if (!type) continue;
             type->forEachField([&](const FieldInfo& f) {
                 if (f.isStatic || f.name == "enabled") return;
-                out << pad << "    " << f.name << " = " << f.get(c.get()).toString() << '\n';
+                out << pad << "    " << f.name << " = " << f.get(c.get()).toString();
+                if (describe && !f.description.empty()) out << "  # " << f.description;
+                out << '\n';
             });
         }
         for (const SceneObject* child : o.transform().children())

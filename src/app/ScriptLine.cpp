@@ -1,5 +1,8 @@
 #include "app/ScriptLine.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace sb {
 
 bool ScriptLine::split(std::string_view line, std::vector<ScriptToken>& out, std::string& error) {
@@ -60,6 +63,13 @@ std::string ScriptLine::join(const std::vector<ScriptToken>& tokens, size_t from
         }
     }
     return s;
+}
+
+bool ScriptLine::number(const ScriptToken& t, double& out) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(t.text.c_str(), &end);
+    return end == t.text.c_str() + t.text.size() && std::isfinite(out);
 }
 
 }  // namespace sb

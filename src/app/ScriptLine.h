@@ -20,6 +20,10 @@ class ScriptLine {
     static bool split(std::string_view line, std::vector<ScriptToken>& out, std::string& error);
     // The words from `from` on, joined with single blanks (quoted words quoted again).
     static std::string join(const std::vector<ScriptToken>& tokens, size_t from);
+    // A number operand: an unquoted word that is a finite number as a whole ("2.5", "-3",
+    // "1e-4"); false, with `out` unspecified, for anything else. Every command and expectation
+    // reads numbers through this one, so they all accept the same spellings.
+    static bool number(const ScriptToken& t, double& out);
 };
 
 }  // namespace sb

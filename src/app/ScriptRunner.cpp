@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,13 +32,6 @@ bool wholeNumber(const ScriptToken& t, long long lo, long long hi, long long& ou
     errno = 0;
     out = std::strtoll(t.text.c_str(), &end, 10);
     return errno == 0 && end == t.text.c_str() + t.text.size() && out >= lo && out <= hi;
-}
-
-bool number(const ScriptToken& t, double& out) {
-    if (t.quoted || t.text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.text.c_str(), &end);
-    return end == t.text.c_str() + t.text.size() && std::isfinite(out);
 }
 
 // Text as JSON can carry it: a byte that is not part of valid UTF-8 (a script may write any
@@ -234,6 +228,63 @@ int ScriptRunner::run(std::istream& script, const std::string& name) {
     return anyFailed_ ? 1 : 0;
 }
 
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+    // Every command a script can write: the runner looks a line's first word up here, `help`
+    // prints the usage, and an unknown word gets the list of names.
+    static const std::vector<Command> table = {
+        {"frames", &ScriptRunner::cmdFrames, "frames N", "run N frames"},
+        {"wait", &ScriptRunner::cmdWait, "wait SECONDS", "run the frames of that much game time"},
+        {"click", &ScriptRunner::cmdClick, "click X", "press and release button X"},
+        {"call", &ScriptRunner::cmdCall, "call X.op [ARG]", "run a bound operation now"},
+        {"key", &ScriptRunner::cmdKey, "key K", "K down in the next frame, up in the one after"},
+        {"keydown", &ScriptRunner::cmdKey, "keydown K", "K down from the next frame on"},
+        {"keyup", &ScriptRunner::cmdKey, "keyup K", "K up from the next frame on"},
+        {"stick", &ScriptRunner::cmdStick, "stick NAME X Y | stick NAME release",
+         "hold an on-screen stick, or let it go"},
+        {"mouse", &ScriptRunner::cmdMouse, "mouse down|move|up X Y",
+         "the mouse at a window position"},
+        {"focus", &ScriptRunner::cmdFocus, "focus off|on", "the window loses or regains the focus"},
+        {"expect", &ScriptRunner::cmdExpect, "expect CONDITION",
+         "check a condition; a failure is reported and the run goes on"},
+        {"until", &ScriptRunner::cmdUntil, "until CONDITION within SECONDS",
+         "run frames until it holds"},
+        {"set", &ScriptRunner::cmdSet, "set prefs KEY N | set OPERAND VALUE", "prepare a state"},
+        {"print", &ScriptRunner::cmdPrint, "print OPERAND", "{\"OPERAND\": value} on the output"},
+        {"dump", &ScriptRunner::cmdDump, "dump [--describe]",
+         "the scene tree on the output (--describe: with what each field means)"},
+        {"screenshot", &ScriptRunner::cmdScreenshot, "screenshot FILE",
+         "windowed or offscreen runs only"},
+        {"help", &ScriptRunner::cmdHelp, "help", "this list on the output"},
+    };
+    return table;
+}
+
+std::string ScriptRunner::usage() {
+    std::string out;
+    for (const Command& c : commands()) {
+        std::string line(c.usage);
+        line.resize(std::max<size_t>(line.size() + 1, 38), ' ');
+        out += line + c.meaning + "\n";
+    }
+    return out + "conditions:\n" + Expectation::usage();
+}
+
+ScriptRunner::Status ScriptRunner::cmdHelp(const Tokens& t) {
+    if (t.size() != 1) return error("help takes nothing after it");
+    out_ << usage();
+    out_.flush();
+    return Status::Ok;
+}
+
+ScriptRunner::Status ScriptRunner::cmdDump(const Tokens& t) {
+    const bool describe = t.size() == 2 && !t[1].quoted && t[1].text == "--describe";
+    if (t.size() != 1 && !describe)
+        return error("dump takes nothing after it, or --describe for each field's meaning");
+    SceneDump::write(world_, out_, describe);
+    out_.flush();
+    return Status::Ok;
+}
+
 ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber) {
     where_ = lineNumber > 0 ? name_ + ":" + std::to_string(lineNumber) + ": " : "";
     Tokens t;
@@ -242,29 +293,13 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view line, int lineNumber
     if (t.empty()) return Status::Ok;
     const std::string& cmd = t[0].text;
     if (t[0].quoted) return error("a command is a word, not a quoted text");
-    if (cmd == "frames") return cmdFrames(t);
-    if (cmd == "wait") return cmdWait(t);
-    if (cmd == "click") return cmdClick(t);
-    if (cmd == "call") return cmdCall(t);
-    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return cmdKey(t);
-    if (cmd == "stick") return cmdStick(t);
-    if (cmd == "mouse") return cmdMouse(t);
-    if (cmd == "focus") return cmdFocus(t);
-    if (cmd == "expect") return cmdExpect(t);
-    if (cmd == "until") return cmdUntil(t);
-    if (cmd == "set") return cmdSet(t);
-    if (cmd == "print") return cmdPrint(t);
-    if (cmd == "screenshot") return cmdScreenshot(t);
-    if (cmd == "dump") {
-        if (t.size() != 1) return error("dump takes nothing after it");
-        SceneDump::write(world_, out_);
-        out_.flush();
-        return Status::Ok;
+    for (const Command& c : commands()) {
+        if (cmd == c.name) return (this->*c.run)(t);
     }
-    return error(
-        "unknown command \"" + cmd +
-        "\" (frames, wait, click, call, key, keydown, keyup, stick, mouse, expect, until, set, "
-        "print, dump, screenshot)");
+    std::string names;
+    for (const Command& c : commands())
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+    return error("unknown command \"" + cmd + "\" (" + names + ")");
 }
 
 ScriptRunner::Status ScriptRunner::error(const std::string& message) {
@@ -295,7 +330,7 @@ int ScriptRunner::framesFor(double seconds) const {
 
 std::string ScriptRunner::secondsError(const char* what, const ScriptToken& t,
                                        double& seconds) const {
-    if (!number(t, seconds))
+    if (!ScriptLine::number(t, seconds))
         return std::string(what) + " takes a number of seconds, got \"" + t.text + "\"";
     if (seconds < 0 || seconds > kMaxSeconds)
         return std::string(what) + " takes from 0 to " + fmt::format("{:g}", kMaxSeconds) +
@@ -412,7 +447,7 @@ ScriptRunner::Status ScriptRunner::cmdFocus(const Tokens& t) {
 ScriptRunner::Status ScriptRunner::cmdStick(const Tokens& t) {
     double x = 0, y = 0;
     const bool release = t.size() == 3 && t[2].text == "release";
-    if (!release && (t.size() != 4 || !number(t[2], x) || !number(t[3], y)))
+    if (!release && (t.size() != 4 || !ScriptLine::number(t[2], x) || !ScriptLine::number(t[3], y)))
         return error("stick takes a name and two axis values, or a name and release");
     std::vector<VirtualJoystick*> found;
     for (VirtualJoystick* j : world_.findComponents<VirtualJoystick>(true)) {
@@ -433,7 +468,7 @@ ScriptRunner::Status ScriptRunner::cmdStick(const Tokens& t) {
 // reach the game in the next frame, as a real mouse's events do.
 ScriptRunner::Status ScriptRunner::cmdMouse(const Tokens& t) {
     double x = 0, y = 0;
-    if (t.size() != 4 || !number(t[2], x) || !number(t[3], y))
+    if (t.size() != 4 || !ScriptLine::number(t[2], x) || !ScriptLine::number(t[3], y))
         return error("mouse takes down, move or up and a window position X Y");
     const Vec2 at(static_cast<float>(x), static_cast<float>(y));
     Input& input = Input::of(world_);
@@ -538,7 +573,7 @@ bool ScriptRunner::parseValue(const Tokens& t, size_t from, const Value& like, V
         out = Value(first.text == "true");
     } else if (wholeNumber(first, INT64_MIN, INT64_MAX, i)) {
         out = Value(static_cast<int64_t>(i));
-    } else if (number(first, d)) {
+    } else if (ScriptLine::number(first, d)) {
         out = Value(d);
     } else if (first.text.front() == '/') {
         Operand o;

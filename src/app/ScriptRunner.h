@@ -14,19 +14,11 @@ namespace sb {
 
 class World;
 
-// Runs an automation script against a World, one command a line:
-//   frames N | wait SECONDS                      run N frames, or the frames of that much time
-//   click X                                      press and release button X in the next frame
-//   call X.op [ARG]                              run a bound operation now
-//   key K                                        K down in the next frame, up in the one after
-//   keydown K | keyup K                          from the next frame on
-//   stick NAME X Y | stick NAME release          hold an on-screen stick, or let it go
-//   expect CONDITION                             see Expectation
-//   until CONDITION within SECONDS               run frames until it holds
-//   set prefs KEY N | set OPERAND VALUE          prepare a state
-//   print OPERAND                                {"OPERAND": value} on the output
-//   dump                                         the scene tree on the output
-//   screenshot FILE                              windowed or offscreen runs only
+// Runs an automation script against a World, one command a line. The commands are the table
+// in commands() (`help` prints it with each one's usage), among them:
+//   frames N | wait SECONDS | click X | call X.op [ARG] | key K | stick NAME X Y
+//   expect CONDITION | until CONDITION within SECONDS | set OPERAND VALUE | print OPERAND
+//   dump | screenshot FILE
 // `click` and `key` run the frames they need, so the next line sees what they did. A failed
 // `expect` prints what it saw and the run goes on (it ends with exit code 1); a failed
 // `until` or `click` ends the run with code 1, since what follows would only test the wrong
@@ -60,6 +52,9 @@ class ScriptRunner {
     // The longest wait a script may ask for (`wait`, `until ... within`), and the longest
     // soak: a day of game time. More is a mistake, which would keep a run busy for days.
     static constexpr double kMaxSeconds = 86'400;
+    // Every command with its usage and meaning, then the conditions: what `help` prints.
+    static std::string usage();
+
     // Log lines since the runner was made (the start of the run).
     const std::vector<std::string>& logLines() const { return logLines_; }
 
@@ -87,6 +82,16 @@ class ScriptRunner {
     Status cmdSet(const Tokens& t);
     Status cmdPrint(const Tokens& t);
     Status cmdScreenshot(const Tokens& t);
+    Status cmdDump(const Tokens& t);
+    Status cmdHelp(const Tokens& t);
+
+    struct Command {
+        const char* name;
+        Status (ScriptRunner::*run)(const Tokens&);
+        const char* usage;
+        const char* meaning;
+    };
+    static const std::vector<Command>& commands();
 
     // A literal of a script (number, true/false, "text", null, [1, 2, 3], an object path).
     bool parseValue(const Tokens& t, size_t from, const Value& like, Value& out,

@@ -65,34 +65,62 @@ struct Codec<BikeUIClass> {
 }  // namespace sb
 
 SB_REFLECT(BikeCamera_QVD1, sb::Behaviour) {
-    r.field("target", &BikeCamera_QVD1::target);
-    r.field("BikerMan", &BikeCamera_QVD1::BikerMan);
-    r.field("smooth", &BikeCamera_QVD1::smooth);
-    r.field("distance", &BikeCamera_QVD1::distance);
-    r.field("height", &BikeCamera_QVD1::height);
-    r.field("Angle", &BikeCamera_QVD1::Angle);
-    r.field("cameraSwitchView", &BikeCamera_QVD1::cameraSwitchView);
-    r.field("BikeUI", &BikeCamera_QVD1::BikeUI);
-    r.field("lineOfSightMask", &BikeCamera_QVD1::lineOfSightMask);
-    r.field("yVelocity", &BikeCamera_QVD1::yVelocity);
-    r.field("xVelocity", &BikeCamera_QVD1::xVelocity);
-    r.field("Switch", &BikeCamera_QVD1::Switch);
-    r.field("gearst", &BikeCamera_QVD1::gearst);
-    r.field("thisAngle", &BikeCamera_QVD1::thisAngle);
-    r.field("restTime", &BikeCamera_QVD1::restTime);
-    r.field("myBody", &BikeCamera_QVD1::myBody);
-    r.field("bikeScript", &BikeCamera_QVD1::bikeScript);
-    r.field("PLValue", &BikeCamera_QVD1::PLValue);
-    r.field("viewButton", &BikeCamera_QVD1::viewButton);
-    r.op("BikeAccelForward", &BikeCamera_QVD1::BikeAccelForward);
-    r.op("BikeAccelBack", &BikeCamera_QVD1::BikeAccelBack);
-    r.op("BikeSteer", &BikeCamera_QVD1::BikeSteer);
-    r.op("BikeHandBrake", &BikeCamera_QVD1::BikeHandBrake);
-    r.op("BikeShift", &BikeCamera_QVD1::BikeShift);
-    r.op("CameraSwitch", &BikeCamera_QVD1::CameraSwitch);
-    r.op("RestBike", &BikeCamera_QVD1::RestBike);
-    r.op("PoliceLightSwitch", &BikeCamera_QVD1::PoliceLightSwitch);
-    r.op("ShowBikeUI", &BikeCamera_QVD1::ShowBikeUI);
+    r.field("target", &BikeCamera_QVD1::target).describe("The motorbike the camera follows");
+    r.field("BikerMan", &BikeCamera_QVD1::BikerMan)
+        .describe("The rider the camera looks at after a crash (taken from the bike)");
+    r.field("smooth", &BikeCamera_QVD1::smooth)
+        .describe("Seconds the camera takes to catch up with the bike's turns");
+    r.field("distance", &BikeCamera_QVD1::distance)
+        .describe("Distance of the camera behind the bike, in metres");
+    r.field("height", &BikeCamera_QVD1::height)
+        .describe("Height of the camera above the bike, in metres");
+    r.field("Angle", &BikeCamera_QVD1::Angle).describe("Degrees the camera looks down on the bike");
+    r.field("cameraSwitchView", &BikeCamera_QVD1::cameraSwitchView)
+        .describe("The bike's fixed views, cycled after the follow view by CameraSwitch");
+    r.field("BikeUI", &BikeCamera_QVD1::BikeUI)
+        .describe(
+            "The dashboard: tachometerNeedle, barShiftGUI (the shift bar), speedText and GearText");
+    r.field("lineOfSightMask", &BikeCamera_QVD1::lineOfSightMask)
+        .describe("Layers of walls that pull the camera in towards the bike");
+    r.field("yVelocity", &BikeCamera_QVD1::yVelocity)
+        .describe("Heading speed of the camera's damped turn; kept by the camera");
+    r.field("xVelocity", &BikeCamera_QVD1::xVelocity)
+        .describe("Pitch speed of the camera's damped turn; kept by the camera");
+    r.field("Switch", &BikeCamera_QVD1::Switch)
+        .describe("The view: 0 follows the bike, n is fixed view n of cameraSwitchView");
+    r.field("gearst", &BikeCamera_QVD1::gearst)
+        .describe("The bike's gear as the dashboard shows it");
+    r.field("thisAngle", &BikeCamera_QVD1::thisAngle)
+        .describe("The tachometer needle's angle, in degrees");
+    r.field("restTime", &BikeCamera_QVD1::restTime)
+        .describe(
+            "Seconds until the bike can be righted again (RestBike waits 2 s between resets)");
+    r.field("myBody", &BikeCamera_QVD1::myBody)
+        .describe("The bike's rigid body, which RestBike throws up and rights");
+    r.field("bikeScript", &BikeCamera_QVD1::bikeScript)
+        .describe("The motorbike controller the riding controls go to");
+    r.field("PLValue", &BikeCamera_QVD1::PLValue)
+        .describe("The bike's police lights are on (1) or off (0)");
+    r.field("viewButton", &BikeCamera_QVD1::viewButton)
+        .describe(
+            "The on-screen view button; the desktop keys work only while a finger could press it");
+    r.op("BikeAccelForward", &BikeCamera_QVD1::BikeAccelForward)
+        .describe("Throttle of the bike, 0-1 (the forward pedal)");
+    r.op("BikeAccelBack", &BikeCamera_QVD1::BikeAccelBack)
+        .describe("Brake and reverse of the bike, 0-1 (the back pedal)");
+    r.op("BikeSteer", &BikeCamera_QVD1::BikeSteer)
+        .describe("Steering of the bike, -1 (left) to 1 (right)");
+    r.op("BikeHandBrake", &BikeCamera_QVD1::BikeHandBrake).describe("Handbrake on (true) or off");
+    r.op("BikeShift", &BikeCamera_QVD1::BikeShift)
+        .describe("Boost on (true) or off: spends the shift bar");
+    r.op("CameraSwitch", &BikeCamera_QVD1::CameraSwitch)
+        .describe("Next view: the follow view, then each fixed view in turn (the VIEW button)");
+    r.op("RestBike", &BikeCamera_QVD1::RestBike)
+        .describe("Rights the bike and throws it up, at most once every 2 s");
+    r.op("PoliceLightSwitch", &BikeCamera_QVD1::PoliceLightSwitch)
+        .describe("Switches the bike's police lights on or off");
+    r.op("ShowBikeUI", &BikeCamera_QVD1::ShowBikeUI)
+        .describe("Fills the dashboard from the bike: speed, gear and the tachometer needle");
 }
 
 namespace {

@@ -8,9 +8,12 @@
 using namespace sb;
 
 SB_REFLECT(CameraMove, sb::Behaviour) {
-    r.field("cameraRotateSpeed", &CameraMove::cameraRotateSpeed);
-    r.field("vehicleRoot", &CameraMove::vehicleRoot);
-    r.field("x", &CameraMove::x);
+    r.field("cameraRotateSpeed", &CameraMove::cameraRotateSpeed)
+        .describe("Turning speed of the turntable, faster while a finger drags sideways");
+    r.field("vehicleRoot", &CameraMove::vehicleRoot)
+        .describe("The object the turntable camera circles");
+    r.field("x", &CameraMove::x)
+        .describe("The turntable's turning speed this frame; kept by the camera");
 }
 
 void CameraMove::onFrame() {

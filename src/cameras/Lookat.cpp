@@ -6,7 +6,7 @@
 using namespace sb;
 
 SB_REFLECT(Lookat, sb::Behaviour) {
-    r.field("player", &Lookat::player);
+    r.field("player", &Lookat::player).describe("The object this one keeps facing");
 }
 
 void Lookat::onStart() {

@@ -6,7 +6,8 @@
 using namespace sb;
 
 SB_REFLECT(Rotate, sb::Behaviour) {
-    r.field("angle", &Rotate::angle);
+    r.field("angle", &Rotate::angle)
+        .describe("The object's Euler angles as it spins (100 degrees per second about Y)");
 }
 
 void Rotate::onStart() {

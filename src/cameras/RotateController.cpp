@@ -8,16 +8,22 @@
 using namespace sb;
 
 SB_REFLECT(RotateController, sb::Behaviour) {
-    r.field("distance", &RotateController::distance);
-    r.field("xSpeed", &RotateController::xSpeed);
-    r.field("ySpeed", &RotateController::ySpeed);
-    r.field("yMinLimit", &RotateController::yMinLimit);
-    r.field("yMaxLimit", &RotateController::yMaxLimit);
-    r.field("smoothTime", &RotateController::smoothTime);
-    r.field("velocityX", &RotateController::velocityX);
-    r.field("velocityY", &RotateController::velocityY);
-    r.field("rotationYAxis", &RotateController::rotationYAxis);
-    r.field("rotationXAxis", &RotateController::rotationXAxis);
+    r.field("distance", &RotateController::distance).describe("Distance from the pivot, in metres");
+    r.field("xSpeed", &RotateController::xSpeed)
+        .describe("Degrees of turn about Y per pixel of sideways drag");
+    r.field("ySpeed", &RotateController::ySpeed)
+        .describe("Degrees of tilt per pixel of upward drag");
+    r.field("yMinLimit", &RotateController::yMinLimit).describe("Lowest tilt, in degrees");
+    r.field("yMaxLimit", &RotateController::yMaxLimit).describe("Highest tilt, in degrees");
+    r.field("smoothTime", &RotateController::smoothTime)
+        .describe("How fast the drag's momentum dies away");
+    r.field("velocityX", &RotateController::velocityX)
+        .describe("Momentum of the turn about Y; kept by the rotator");
+    r.field("velocityY", &RotateController::velocityY)
+        .describe("Momentum of the tilt; kept by the rotator");
+    r.field("rotationYAxis", &RotateController::rotationYAxis)
+        .describe("The turn about Y, in degrees");
+    r.field("rotationXAxis", &RotateController::rotationXAxis).describe("The tilt, in degrees");
 }
 
 float RotateController::ClampAngle(float angle, float min, float max) {

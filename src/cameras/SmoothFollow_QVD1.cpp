@@ -13,28 +13,46 @@
 using namespace sb;
 
 SB_REFLECT(SmoothFollow_QVD1, sb::Behaviour) {
-    r.field("target", &SmoothFollow_QVD1::target);
-    r.field("distance", &SmoothFollow_QVD1::distance);
-    r.field("height", &SmoothFollow_QVD1::height);
-    r.field("heightDamping", &SmoothFollow_QVD1::heightDamping);
-    r.field("rotationDamping", &SmoothFollow_QVD1::rotationDamping);
-    r.field("X", &SmoothFollow_QVD1::X);
-    r.field("playercam", &SmoothFollow_QVD1::playercam);
-    r.field("playercam1", &SmoothFollow_QVD1::playercam1);
-    r.field("truck_camrotation", &SmoothFollow_QVD1::truck_camrotation);
-    r.field("dragYaw", &SmoothFollow_QVD1::dragYaw);
-    r.field("dragPitch", &SmoothFollow_QVD1::dragPitch);
-    r.field("dragSpeed", &SmoothFollow_QVD1::dragSpeed);
-    r.field("stickSpeed", &SmoothFollow_QVD1::stickSpeed);
-    r.field("minElevation", &SmoothFollow_QVD1::minElevation);
-    r.field("maxElevation", &SmoothFollow_QVD1::maxElevation);
-    r.field("returnDelay", &SmoothFollow_QVD1::returnDelay);
-    r.field("returnRate", &SmoothFollow_QVD1::returnRate);
-    r.field("collisionMask", &SmoothFollow_QVD1::collisionMask);
-    r.field("collisionRadius", &SmoothFollow_QVD1::collisionRadius);
-    r.op("player_cams", &SmoothFollow_QVD1::player_cams);
-    r.op("player_cams1", &SmoothFollow_QVD1::player_cams1);
-    r.op("Truck_Cam_rotation", &SmoothFollow_QVD1::Truck_Cam_rotation);
+    r.field("target", &SmoothFollow_QVD1::target)
+        .describe("What the follow camera trails (set by whoever owns the current form)");
+    r.field("distance", &SmoothFollow_QVD1::distance).describe("Metres behind the target");
+    r.field("height", &SmoothFollow_QVD1::height).describe("Metres above the target");
+    r.field("heightDamping", &SmoothFollow_QVD1::heightDamping)
+        .describe("How fast the camera's height catches up");
+    r.field("rotationDamping", &SmoothFollow_QVD1::rotationDamping)
+        .describe("How fast the camera's heading catches up");
+    r.field("X", &SmoothFollow_QVD1::X).describe("Degrees added to the target's heading");
+    r.field("playercam", &SmoothFollow_QVD1::playercam)
+        .describe("The target of player_cams (distance and height 0)");
+    r.field("playercam1", &SmoothFollow_QVD1::playercam1)
+        .describe("The target of player_cams1 (9 m behind, 3 m up)");
+    r.field("truck_camrotation", &SmoothFollow_QVD1::truck_camrotation)
+        .describe("The target of Truck_Cam_rotation (4.52 m behind, 1.79 m up)");
+    r.field("dragYaw", &SmoothFollow_QVD1::dragYaw)
+        .describe("The player's turn of the camera around the target, in degrees");
+    r.field("dragPitch", &SmoothFollow_QVD1::dragPitch)
+        .describe("The player's tilt of the camera up or down, in degrees");
+    r.field("dragSpeed", &SmoothFollow_QVD1::dragSpeed)
+        .describe("Degrees of turn per pixel of drag");
+    r.field("stickSpeed", &SmoothFollow_QVD1::stickSpeed)
+        .describe("Degrees per second at full right-stick deflection");
+    r.field("minElevation", &SmoothFollow_QVD1::minElevation)
+        .describe("Lowest elevation of a turned camera above the target, in degrees");
+    r.field("maxElevation", &SmoothFollow_QVD1::maxElevation)
+        .describe("Highest elevation of a turned camera above the target, in degrees");
+    r.field("returnDelay", &SmoothFollow_QVD1::returnDelay)
+        .describe("Seconds without a drag before the camera swings back behind");
+    r.field("returnRate", &SmoothFollow_QVD1::returnRate)
+        .describe("Share of the turn undone per second while swinging back");
+    r.field("collisionMask", &SmoothFollow_QVD1::collisionMask)
+        .describe("Layers (buildings) that block the view and pull the camera in");
+    r.field("collisionRadius", &SmoothFollow_QVD1::collisionRadius)
+        .describe("Radius kept clear around the lens, in metres");
+    r.op("player_cams", &SmoothFollow_QVD1::player_cams).describe("Follows playercam, right at it");
+    r.op("player_cams1", &SmoothFollow_QVD1::player_cams1)
+        .describe("Follows playercam1 from 9 m behind and 3 m up");
+    r.op("Truck_Cam_rotation", &SmoothFollow_QVD1::Truck_Cam_rotation)
+        .describe("Follows truck_camrotation from 4.52 m behind and 1.79 m up");
 }
 
 namespace {

@@ -9,20 +9,23 @@
 using namespace sb;
 
 SB_REFLECT(ob, sb::Behaviour) {
-    r.field("target", &ob::target);
-    r.field("autoRotateOn", &ob::autoRotateOn);
-    r.field("autoRotateSpeed", &ob::autoRotateSpeed);
-    r.field("autoRotateValue", &ob::autoRotateValue);
-    r.field("distance", &ob::distance);
-    r.field("xSpeed", &ob::xSpeed);
-    r.field("ySpeed", &ob::ySpeed);
-    r.field("yMinLimit", &ob::yMinLimit);
-    r.field("yMaxLimit", &ob::yMaxLimit);
-    r.field("smoothTime", &ob::smoothTime);
-    r.field("rotationYAxis", &ob::rotationYAxis);
-    r.field("rotationXAxis", &ob::rotationXAxis);
-    r.field("velocityX", &ob::velocityX);
-    r.field("velocityY", &ob::velocityY);
+    r.field("target", &ob::target).describe("The player the orbit camera turns around");
+    r.field("autoRotateOn", &ob::autoRotateOn)
+        .describe("The camera turns on its own while nobody drags");
+    r.field("autoRotateSpeed", &ob::autoRotateSpeed).describe("Speed of the turn on its own");
+    r.field("autoRotateValue", &ob::autoRotateValue)
+        .describe("Direction and share of the turn on its own");
+    r.field("distance", &ob::distance).describe("Distance from the target, in metres");
+    r.field("xSpeed", &ob::xSpeed).describe("Degrees of turn about Y per pixel of sideways drag");
+    r.field("ySpeed", &ob::ySpeed).describe("Degrees of tilt per pixel of upward drag");
+    r.field("yMinLimit", &ob::yMinLimit).describe("Lowest tilt, in degrees");
+    r.field("yMaxLimit", &ob::yMaxLimit).describe("Highest tilt, in degrees");
+    r.field("smoothTime", &ob::smoothTime).describe("How fast the drag's momentum dies away");
+    r.field("rotationYAxis", &ob::rotationYAxis).describe("The turn about Y, in degrees");
+    r.field("rotationXAxis", &ob::rotationXAxis).describe("The tilt, in degrees");
+    r.field("velocityX", &ob::velocityX)
+        .describe("Momentum of the turn about Y; kept by the camera");
+    r.field("velocityY", &ob::velocityY).describe("Momentum of the tilt; kept by the camera");
 }
 
 float ob::ClampAngle(float angle, float min, float max) {

@@ -12,12 +12,19 @@
 using namespace sb;
 
 SB_REFLECT(DamageManager, sb::Behaviour) {
-    r.field("HitSound", &DamageManager::HitSound);
-    r.field("Effect", &DamageManager::Effect);
-    r.field("HP", &DamageManager::HP);
-    r.field("checkonetime", &DamageManager::checkonetime);
-    r.op("ApplyDamage", &DamageManager::ApplyDamage);
-    r.op("Dead", &DamageManager::Dead);
+    r.field("HitSound", &DamageManager::HitSound)
+        .describe("Sounds of taking damage; one is played per hit");
+    r.field("Effect", &DamageManager::Effect)
+        .describe("An effect prefab kept for content; the code does not use it");
+    r.field("HP", &DamageManager::HP)
+        .describe("Hit points left (100 when enabled); at 0 or less the target is destroyed");
+    r.field("checkonetime", &DamageManager::checkonetime)
+        .describe("The target may still die (true once per enabling)");
+    r.op("ApplyDamage", &DamageManager::ApplyDamage)
+        .describe("Takes that many hit points off; at 0 or less the car is destroyed and counted");
+    r.op("Dead", &DamageManager::Dead)
+        .describe(
+            "Destroys the target now through the car-destruction routine (it counts as a car hit)");
 }
 
 void DamageManager::onStart() {

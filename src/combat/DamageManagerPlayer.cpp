@@ -13,14 +13,23 @@
 using namespace sb;
 
 SB_REFLECT(DamageManagerPlayer, sb::Behaviour) {
-    r.field("HealthBar", &DamageManagerPlayer::HealthBar);
-    r.field("HitSound", &DamageManagerPlayer::HitSound);
-    r.field("Effect", &DamageManagerPlayer::Effect);
-    r.field("HP", &DamageManagerPlayer::HP);
-    r.field("hp", &DamageManagerPlayer::hp);
-    r.field("checkonetime", &DamageManagerPlayer::checkonetime);
-    r.op("ApplyDamage", &DamageManagerPlayer::ApplyDamage);
-    r.op("Dead", &DamageManagerPlayer::Dead);
+    r.field("HealthBar", &DamageManagerPlayer::HealthBar)
+        .describe("The health bar's filled picture (hp / HP)");
+    r.field("HitSound", &DamageManagerPlayer::HitSound)
+        .describe("Sounds of the player taking damage; one is played per hit");
+    r.field("Effect", &DamageManagerPlayer::Effect)
+        .describe("An effect prefab kept for content; the code does not use it");
+    r.field("HP", &DamageManagerPlayer::HP)
+        .describe("The player's full hit points (2000, set on every enabling)");
+    r.field("hp", &DamageManagerPlayer::hp)
+        .describe(
+            "The player's hit points left; at 0 or less the player dies and the mission fails");
+    r.field("checkonetime", &DamageManagerPlayer::checkonetime)
+        .describe("The player may still die (true once per enabling)");
+    r.op("ApplyDamage", &DamageManagerPlayer::ApplyDamage)
+        .describe("Takes that many hit points off the player and refreshes the health bar");
+    r.op("Dead", &DamageManagerPlayer::Dead)
+        .describe("Kills the player now: the player object goes off and the failure dialog opens");
 }
 
 void DamageManagerPlayer::showBar() {

@@ -11,13 +11,22 @@
 using namespace sb;
 
 SB_REFLECT(DamagePlayer, sb::DamageBase) {
-    r.field("Explosive", &DamagePlayer::Explosive);
-    r.field("ExplosionRadius", &DamagePlayer::ExplosionRadius);
-    r.field("ExplosionForce", &DamagePlayer::ExplosionForce);
-    r.field("HitedActive", &DamagePlayer::HitedActive);
-    r.field("TimeActive", &DamagePlayer::TimeActive);
-    r.field("timetemp", &DamagePlayer::timetemp);
-    r.op("Active", &DamagePlayer::Active);
+    r.field("Explosive", &DamagePlayer::Explosive)
+        .describe(
+            "The projectile explodes: it hurts everything in ExplosionRadius and pushes bodies "
+            "away");
+    r.field("ExplosionRadius", &DamagePlayer::ExplosionRadius)
+        .describe("Reach of the blast, in metres");
+    r.field("ExplosionForce", &DamagePlayer::ExplosionForce)
+        .describe("Push of the blast on rigid bodies at its centre");
+    r.field("HitedActive", &DamagePlayer::HitedActive)
+        .describe("True: detonates on contact; false: after TimeActive seconds");
+    r.field("TimeActive", &DamagePlayer::TimeActive)
+        .describe("Fuse in seconds, when HitedActive is false");
+    r.field("timetemp", &DamagePlayer::timetemp)
+        .describe("When the fuse started; kept by the projectile");
+    r.op("Active", &DamagePlayer::Active)
+        .describe("Detonates now: effect, blast (when explosive), removal of the projectile");
 }
 
 namespace {

@@ -9,14 +9,23 @@
 using namespace sb;
 
 SB_REFLECT(ExplosionBuilding, sb::Behaviour) {
-    r.field("cubeSize", &ExplosionBuilding::cubeSize);
-    r.field("cubesInRow", &ExplosionBuilding::cubesInRow);
-    r.field("cubesPivotDistance", &ExplosionBuilding::cubesPivotDistance);
-    r.field("cubesPivot", &ExplosionBuilding::cubesPivot);
-    r.field("explosionForce", &ExplosionBuilding::explosionForce);
-    r.field("explosionRadius", &ExplosionBuilding::explosionRadius);
-    r.field("explosionUpward", &ExplosionBuilding::explosionUpward);
-    r.op("explode", &ExplosionBuilding::explode);
+    r.field("cubeSize", &ExplosionBuilding::cubeSize)
+        .describe("Edge length (and mass) of one block the object breaks into");
+    r.field("cubesInRow", &ExplosionBuilding::cubesInRow)
+        .describe("Blocks along each edge of the cube of blocks");
+    r.field("cubesPivotDistance", &ExplosionBuilding::cubesPivotDistance)
+        .describe("Half the cube's edge, worked out at the first run; read only");
+    r.field("cubesPivot", &ExplosionBuilding::cubesPivot)
+        .describe(
+            "Offset that centres the cube of blocks on the object, worked out at the first run");
+    r.field("explosionForce", &ExplosionBuilding::explosionForce)
+        .describe("Push of the blast on everything nearby");
+    r.field("explosionRadius", &ExplosionBuilding::explosionRadius)
+        .describe("Reach of the blast, in metres");
+    r.field("explosionUpward", &ExplosionBuilding::explosionUpward)
+        .describe("How much the blast lifts what it pushes");
+    r.op("explode", &ExplosionBuilding::explode)
+        .describe("Breaks the object into blocks and blasts them apart now");
 }
 
 void ExplosionBuilding::onStart() {

@@ -14,13 +14,17 @@
 using namespace sb;
 
 SB_REFLECT(HitMarker, sb::Behaviour) {
-    r.required("mark", &HitMarker::mark);
-    r.field("showTime", &HitMarker::showTime);
-    r.field("flashTime", &HitMarker::flashTime);
-    r.field("flashEmission", &HitMarker::flashEmission);
-    r.field("hitColor", &HitMarker::hitColor);
-    r.field("killColor", &HitMarker::killColor);
-    r.field("killScale", &HitMarker::killScale);
+    r.required("mark", &HitMarker::mark)
+        .describe("The hit-marker picture, a child anchored at the centre");
+    r.field("showTime", &HitMarker::showTime).describe("Seconds the marker stays after a hit");
+    r.field("flashTime", &HitMarker::flashTime).describe("Seconds a hit target glows");
+    r.field("flashEmission", &HitMarker::flashEmission)
+        .describe("Glow added to the hit target while it flashes");
+    r.field("hitColor", &HitMarker::hitColor).describe("Colour of the marker for a hit");
+    r.field("killColor", &HitMarker::killColor)
+        .describe("Colour of the marker for a hit that destroyed its target");
+    r.field("killScale", &HitMarker::killScale)
+        .describe("Size of the kill marker against the hit marker");
 }
 
 void HitMarker::onStart() {

@@ -12,14 +12,18 @@
 using namespace sb;
 
 SB_REFLECT(PlayerHealth, sb::Behaviour) {
-    r.field("maxHealth", &PlayerHealth::maxHealth);
-    r.field("currentHealth", &PlayerHealth::currentHealth);
-    r.field("healthProgress", &PlayerHealth::healthProgress);
-    r.field("audioSource", &PlayerHealth::audioSource);
-    r.field("deathSound", &PlayerHealth::deathSound);
-    r.field("particles", &PlayerHealth::particles);
-    r.field("explode", &PlayerHealth::explode);
-    r.field("playerDead", &PlayerHealth::playerDead);
+    r.field("maxHealth", &PlayerHealth::maxHealth).describe("Health at the first run");
+    r.field("currentHealth", &PlayerHealth::currentHealth)
+        .describe("Health left; at 0 or less the death sound and effect play once");
+    r.field("healthProgress", &PlayerHealth::healthProgress)
+        .describe("The health bar's filled picture");
+    r.field("audioSource", &PlayerHealth::audioSource)
+        .describe("Audio source of the death sound (this object's, found at the first run)");
+    r.field("deathSound", &PlayerHealth::deathSound).describe("Sound played once on death");
+    r.field("particles", &PlayerHealth::particles).describe("Effect spawned once on death");
+    r.field("explode", &PlayerHealth::explode)
+        .describe("The death effect has still to play (cleared once it has)");
+    r.field("playerDead", &PlayerHealth::playerDead).describe("Set once health has run out");
 }
 
 void PlayerHealth::onStart() {

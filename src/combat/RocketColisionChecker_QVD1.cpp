@@ -10,10 +10,16 @@
 using namespace sb;
 
 SB_REFLECT(RocketColisionChecker_QVD1, sb::Behaviour) {
-    r.field("bulletCarExplosion", &RocketColisionChecker_QVD1::bulletCarExplosion);
-    r.field("dummyCar", &RocketColisionChecker_QVD1::dummyCar);
-    r.field("bulletImpactFX", &RocketColisionChecker_QVD1::bulletImpactFX);
-    r.op("show_damgaecar", &RocketColisionChecker_QVD1::show_damgaecar);
+    r.field("bulletCarExplosion", &RocketColisionChecker_QVD1::bulletCarExplosion)
+        .describe("Explosion effect left where a car is destroyed");
+    r.field("dummyCar", &RocketColisionChecker_QVD1::dummyCar)
+        .describe("The wreck whose parts fly apart in place of a destroyed car");
+    r.field("bulletImpactFX", &RocketColisionChecker_QVD1::bulletImpactFX)
+        .describe("An impact effect kept for content; the code does not use it");
+    r.op("show_damgaecar", &RocketColisionChecker_QVD1::show_damgaecar)
+        .describe(
+            "The car-destruction routine: counts the car, hides it and leaves an explosion and a "
+            "flying wreck; null does nothing");
 }
 
 namespace {

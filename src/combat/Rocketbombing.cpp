@@ -11,12 +11,16 @@
 using namespace sb;
 
 SB_REFLECT(Rocketbombing, sb::Behaviour) {
-    r.field("bullet", &Rocketbombing::bullet);
-    r.field("muzzlePoint", &Rocketbombing::muzzlePoint);
-    r.field("speed", &Rocketbombing::speed);
-    r.field("rocketsound", &Rocketbombing::rocketsound);
-    r.field("player", &Rocketbombing::player);
-    r.op("onfirerocket", &Rocketbombing::onfirerocket);
+    r.required("bullet", &Rocketbombing::bullet)
+        .describe("The rocket prefab (it carries a rigid body)");
+    r.field("muzzlePoint", &Rocketbombing::muzzlePoint)
+        .describe("Where the rocket leaves, and which way it flies");
+    r.field("speed", &Rocketbombing::speed)
+        .describe("Launch speed of the rocket, in metres per second");
+    r.field("rocketsound", &Rocketbombing::rocketsound).describe("Sound of a launch");
+    r.field("player", &Rocketbombing::player).describe("Audio source that plays the launch sound");
+    r.op("onfirerocket", &Rocketbombing::onfirerocket)
+        .describe("Fires one rocket (the player's rocket button)");
 }
 
 void Rocketbombing::onfirerocket() {

@@ -11,12 +11,18 @@
 using namespace sb;
 
 SB_REFLECT(RocketbombingAI, sb::Behaviour) {
-    r.field("bullet", &RocketbombingAI::bullet);
-    r.field("muzzlePoint", &RocketbombingAI::muzzlePoint);
-    r.field("speed", &RocketbombingAI::speed);
-    r.field("rocketsound", &RocketbombingAI::rocketsound);
-    r.field("player", &RocketbombingAI::player);
-    r.op("onfirerocket", &RocketbombingAI::onfirerocket);
+    r.required("bullet", &RocketbombingAI::bullet)
+        .describe("The rocket prefab (it carries a rigid body)");
+    r.field("muzzlePoint", &RocketbombingAI::muzzlePoint)
+        .describe("Where the rocket leaves, and which way it flies");
+    r.field("speed", &RocketbombingAI::speed)
+        .describe("Launch speed of the rocket, in metres per second");
+    r.field("rocketsound", &RocketbombingAI::rocketsound)
+        .describe("A launch sound kept for content; this launcher never plays it");
+    r.field("player", &RocketbombingAI::player)
+        .describe("An audio source kept for content; this launcher never plays it");
+    r.op("onfirerocket", &RocketbombingAI::onfirerocket)
+        .describe("Fires one rocket now (it also fires every 5 s on its own)");
 }
 
 void RocketbombingAI::onStart() {

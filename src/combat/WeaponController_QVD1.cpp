@@ -12,17 +12,27 @@
 using namespace sb;
 
 SB_REFLECT(WeaponController_QVD1, sb::Behaviour) {
-    r.field("WeaponLists", &WeaponController_QVD1::WeaponLists);
-    r.field("roboweaponlist", &WeaponController_QVD1::roboweaponlist);
-    r.field("CurrentWeapon", &WeaponController_QVD1::CurrentWeapon);
-    r.field("images", &WeaponController_QVD1::images);
-    r.field("weaponsbuttons", &WeaponController_QVD1::weaponsbuttons);
-    r.field("checkfire", &WeaponController_QVD1::checkfire);
-    r.op("onfireweapon", &WeaponController_QVD1::onfireweapon);
-    r.op("fireweapon", &WeaponController_QVD1::fireweapon);
-    r.op("changeweaponsystem", &WeaponController_QVD1::changeweaponsystem);
+    r.required("WeaponLists", &WeaponController_QVD1::WeaponLists)
+        .describe("The player's weapons: entry i carries weapon i's launcher");
+    r.field("roboweaponlist", &WeaponController_QVD1::roboweaponlist)
+        .describe("The robot's visible model of weapon i");
+    r.field("CurrentWeapon", &WeaponController_QVD1::CurrentWeapon)
+        .describe("Index of the selected weapon");
+    r.field("images", &WeaponController_QVD1::images)
+        .describe("The weapon button's picture of weapon i");
+    r.field("weaponsbuttons", &WeaponController_QVD1::weaponsbuttons)
+        .describe("The weapon button's picture object");
+    r.field("checkfire", &WeaponController_QVD1::checkfire)
+        .describe("The fire button is held: the selected weapon tries a shot every frame");
+    r.op("onfireweapon", &WeaponController_QVD1::onfireweapon)
+        .describe("Fire button down (true) or up (false)");
+    r.op("fireweapon", &WeaponController_QVD1::fireweapon)
+        .describe("One firing attempt with the selected weapon from the current form's nozzle");
+    r.op("changeweaponsystem", &WeaponController_QVD1::changeweaponsystem)
+        .describe("Selects the next of the four weapons (the weapon button)");
     r.op("LaunchWeapon",
-         static_cast<void (WeaponController_QVD1::*)(int)>(&WeaponController_QVD1::LaunchWeapon));
+         static_cast<void (WeaponController_QVD1::*)(int)>(&WeaponController_QVD1::LaunchWeapon))
+        .describe("Selects weapon N and fires it once; an N outside WeaponLists only selects");
 }
 
 namespace {

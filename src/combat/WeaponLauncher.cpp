@@ -14,23 +14,37 @@
 using namespace sb;
 
 SB_REFLECT(WeaponLauncher, sb::LauncherBase) {
-    r.field("MissileOuter", &WeaponLauncher::MissileOuter);
-    r.field("Missile", &WeaponLauncher::Missile);
-    r.field("FireRate", &WeaponLauncher::FireRate);
-    r.field("Spread", &WeaponLauncher::Spread);
-    r.field("ForceShoot", &WeaponLauncher::ForceShoot);
-    r.field("NumBullet", &WeaponLauncher::NumBullet);
-    r.field("InfinityAmmo", &WeaponLauncher::InfinityAmmo);
-    r.field("Shell", &WeaponLauncher::Shell);
-    r.field("ShellLifeTime", &WeaponLauncher::ShellLifeTime);
-    r.field("ShellOuter", &WeaponLauncher::ShellOuter);
-    r.field("ShellOutForce", &WeaponLauncher::ShellOutForce);
-    r.field("Muzzle", &WeaponLauncher::Muzzle);
-    r.field("MuzzleLifeTime", &WeaponLauncher::MuzzleLifeTime);
-    r.field("SoundGun", &WeaponLauncher::SoundGun);
-    r.field("nextFireTime", &WeaponLauncher::nextFireTime);
-    r.field("currentOuter", &WeaponLauncher::currentOuter);
-    r.op("Shoot", &WeaponLauncher::Shoot);
+    r.field("MissileOuter", &WeaponLauncher::MissileOuter)
+        .describe("Spawn points of the projectiles, used in turn");
+    r.required("Missile", &WeaponLauncher::Missile)
+        .describe("The projectile prefab, one per bullet");
+    r.field("FireRate", &WeaponLauncher::FireRate).describe("Seconds between shots at least");
+    r.field("Spread", &WeaponLauncher::Spread)
+        .describe("Random deviation of each bullet, in hundredths of its direction");
+    r.field("ForceShoot", &WeaponLauncher::ForceShoot)
+        .describe("Force given to a projectile that carries a rigid body as it leaves");
+    r.field("NumBullet", &WeaponLauncher::NumBullet).describe("Projectiles per shot");
+    r.field("InfinityAmmo", &WeaponLauncher::InfinityAmmo).describe("Shots use no ammunition");
+    r.field("Shell", &WeaponLauncher::Shell).describe("The ejected case prefab (none when empty)");
+    r.field("ShellLifeTime", &WeaponLauncher::ShellLifeTime)
+        .describe("Seconds an ejected case stays");
+    r.field("ShellOuter", &WeaponLauncher::ShellOuter).describe("Ejection points of the cases");
+    r.field("ShellOutForce", &WeaponLauncher::ShellOutForce)
+        .describe("Force that throws an ejected case out");
+    r.field("Muzzle", &WeaponLauncher::Muzzle)
+        .describe("Muzzle-flash effect shown at the spawn point");
+    r.field("MuzzleLifeTime", &WeaponLauncher::MuzzleLifeTime)
+        .describe("Seconds the muzzle flash stays");
+    r.field("SoundGun", &WeaponLauncher::SoundGun)
+        .describe("Sounds of a shot; one is picked at random per shot");
+    r.field("nextFireTime", &WeaponLauncher::nextFireTime)
+        .describe("When the rate gate opens again; kept by the launcher");
+    r.field("currentOuter", &WeaponLauncher::currentOuter)
+        .describe("Index of the next spawn point; kept by the launcher");
+    r.op("Shoot", &WeaponLauncher::Shoot)
+        .describe(
+            "One firing attempt: ammunition and rate gates, then projectiles, flash, case and "
+            "sound");
 }
 
 namespace {

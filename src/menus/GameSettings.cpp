@@ -14,25 +14,40 @@
 using namespace sb;
 
 SB_REFLECT(GameSettings, sb::Behaviour) {
-    r.required("panel", &GameSettings::panel);
-    r.field("volumeSlider", &GameSettings::volumeSlider);
-    r.field("volumeText", &GameSettings::volumeText);
-    r.field("musicSlider", &GameSettings::musicSlider);
-    r.field("musicText", &GameSettings::musicText);
-    r.field("effectsSlider", &GameSettings::effectsSlider);
-    r.field("effectsText", &GameSettings::effectsText);
-    r.field("ambienceSlider", &GameSettings::ambienceSlider);
-    r.field("ambienceText", &GameSettings::ambienceText);
-    r.field("fullscreenMark", &GameSettings::fullscreenMark);
-    r.field("invertMark", &GameSettings::invertMark);
-    r.op("OpenSettings", &GameSettings::OpenSettings);
-    r.op("CloseSettings", &GameSettings::CloseSettings);
-    r.op("SetMasterVolume", &GameSettings::SetMasterVolume);
-    r.op("SetMusicVolume", &GameSettings::SetMusicVolume);
-    r.op("SetEffectsVolume", &GameSettings::SetEffectsVolume);
-    r.op("SetAmbienceVolume", &GameSettings::SetAmbienceVolume);
-    r.op("ToggleFullscreen", &GameSettings::ToggleFullscreen);
-    r.op("ToggleInvertDrag", &GameSettings::ToggleInvertDrag);
+    r.required("panel", &GameSettings::panel)
+        .describe("The settings panel that OpenSettings shows");
+    r.field("volumeSlider", &GameSettings::volumeSlider).describe("Slider of the master volume");
+    r.field("volumeText", &GameSettings::volumeText)
+        .describe("Label of the master volume, in percent");
+    r.field("musicSlider", &GameSettings::musicSlider).describe("Slider of the music volume");
+    r.field("musicText", &GameSettings::musicText)
+        .describe("Label of the music volume, in percent");
+    r.field("effectsSlider", &GameSettings::effectsSlider).describe("Slider of the effects volume");
+    r.field("effectsText", &GameSettings::effectsText)
+        .describe("Label of the effects volume, in percent");
+    r.field("ambienceSlider", &GameSettings::ambienceSlider)
+        .describe("Slider of the ambience volume");
+    r.field("ambienceText", &GameSettings::ambienceText)
+        .describe("Label of the ambience volume, in percent");
+    r.field("fullscreenMark", &GameSettings::fullscreenMark)
+        .describe("The tick shown while fullscreen is on");
+    r.field("invertMark", &GameSettings::invertMark)
+        .describe("The tick shown while camera drags are inverted");
+    r.op("OpenSettings", &GameSettings::OpenSettings)
+        .describe("Shows the settings panel with the saved values");
+    r.op("CloseSettings", &GameSettings::CloseSettings).describe("Hides the settings panel");
+    r.op("SetMasterVolume", &GameSettings::SetMasterVolume)
+        .describe("Sets and saves the master volume (0-1; a slider)");
+    r.op("SetMusicVolume", &GameSettings::SetMusicVolume)
+        .describe("Sets and saves the music volume (0-1; a slider)");
+    r.op("SetEffectsVolume", &GameSettings::SetEffectsVolume)
+        .describe("Sets and saves the effects volume (0-1; a slider)");
+    r.op("SetAmbienceVolume", &GameSettings::SetAmbienceVolume)
+        .describe("Sets and saves the ambience volume (0-1; a slider)");
+    r.op("ToggleFullscreen", &GameSettings::ToggleFullscreen)
+        .describe("Switches fullscreen on or off and keeps the choice for the next start");
+    r.op("ToggleInvertDrag", &GameSettings::ToggleInvertDrag)
+        .describe("Turns camera drags the other way round, or back");
 }
 
 namespace {

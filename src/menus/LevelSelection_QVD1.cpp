@@ -11,10 +11,13 @@
 using namespace sb;
 
 SB_REFLECT(LevelSelection_QVD1, sb::Behaviour) {
-    r.field("levelsContent", &LevelSelection_QVD1::levelsContent);
-    r.field("levelOpen", &LevelSelection_QVD1::levelOpen);
-    r.op("SelectMission", &LevelSelection_QVD1::SelectMission);
-    r.op("OnBtnBack", &LevelSelection_QVD1::OnBtnBack);
+    r.field("levelsContent", &LevelSelection_QVD1::levelsContent)
+        .describe("The world buttons: entry i is world i + 1, its lock picture as child 0");
+    r.field("levelOpen", &LevelSelection_QVD1::levelOpen)
+        .describe("Worlds open, read from \"LevelOpen\" (clamped) at the first run");
+    r.op("SelectMission", &LevelSelection_QVD1::SelectMission)
+        .describe("Stores world N (0-3) as the chosen world and loads the level selection");
+    r.op("OnBtnBack", &LevelSelection_QVD1::OnBtnBack).describe("Back to the robot selection");
 }
 
 void LevelSelection_QVD1::onCreate() {

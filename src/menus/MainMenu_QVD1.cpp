@@ -9,15 +9,18 @@
 using namespace sb;
 
 SB_REFLECT(MainMenu_QVD1, sb::Behaviour) {
-    r.required("dialogexit", &MainMenu_QVD1::dialogexit);
-    r.required("play", &MainMenu_QVD1::play);
-    r.required("feedback", &MainMenu_QVD1::feedback);
-    r.required("exitbt", &MainMenu_QVD1::exitbt);
-    r.op("Play", &MainMenu_QVD1::Play);
-    r.op("Exit", &MainMenu_QVD1::Exit);
-    r.op("ButtonYes", &MainMenu_QVD1::ButtonYes);
-    r.op("ButtonNo", &MainMenu_QVD1::ButtonNo);
-    r.op("Links", &MainMenu_QVD1::Links);
+    r.required("dialogexit", &MainMenu_QVD1::dialogexit).describe("The \"quit the game?\" dialog");
+    r.required("play", &MainMenu_QVD1::play).describe("The play button");
+    r.required("feedback", &MainMenu_QVD1::feedback).describe("The feedback button");
+    r.required("exitbt", &MainMenu_QVD1::exitbt).describe("The exit button");
+    r.op("Play", &MainMenu_QVD1::Play)
+        .describe(
+            "Loads the robot selection in the background; the menu stays until it is replaced");
+    r.op("Exit", &MainMenu_QVD1::Exit).describe("Asks before quitting (shows the exit dialog)");
+    r.op("ButtonYes", &MainMenu_QVD1::ButtonYes).describe("Quits the game (the exit dialog's yes)");
+    r.op("ButtonNo", &MainMenu_QVD1::ButtonNo).describe("Closes the exit dialog (its no)");
+    r.op("Links", &MainMenu_QVD1::Links)
+        .describe("Opens the given web page in the system browser (http and https only)");
 }
 
 namespace {

@@ -10,7 +10,8 @@
 using namespace sb;
 
 SB_REFLECT(MenuMusic, sb::Behaviour) {
-    r.field("scenes", &MenuMusic::scenes);
+    r.field("scenes", &MenuMusic::scenes)
+        .describe("The scenes the menu music plays through; it stops in any other");
 }
 
 Ref<MenuMusic>& MenuMusic::current() {

@@ -16,21 +16,43 @@
 using namespace sb;
 
 SB_REFLECT(MissionOneSelection_QVD1, sb::Behaviour) {
-    r.required("loading", &MissionOneSelection_QVD1::loading);
-    r.field("mission1", &MissionOneSelection_QVD1::mission1);
-    r.field("mission2", &MissionOneSelection_QVD1::mission2);
-    r.field("mission3", &MissionOneSelection_QVD1::mission3);
-    r.field("mission4", &MissionOneSelection_QVD1::mission4);
-    r.field("levelsContent1", &MissionOneSelection_QVD1::levelsContent1);
-    r.field("levelsContent2", &MissionOneSelection_QVD1::levelsContent2);
-    r.field("levelsContent3", &MissionOneSelection_QVD1::levelsContent3);
-    r.field("levelsContent4", &MissionOneSelection_QVD1::levelsContent4);
-    r.field("levelOpen", &MissionOneSelection_QVD1::levelOpen);
-    r.required("loadingBar", &MissionOneSelection_QVD1::loadingBar);
-    r.required("loadingText", &MissionOneSelection_QVD1::loadingText);
-    r.field("once", &MissionOneSelection_QVD1::once);
-    r.op("SelectLevel", &MissionOneSelection_QVD1::SelectLevel);
-    r.op("OnBtnBack", &MissionOneSelection_QVD1::OnBtnBack);
+    r.required("loading", &MissionOneSelection_QVD1::loading)
+        .describe("The loading panel shown while the gameplay scene loads");
+    r.field("mission1", &MissionOneSelection_QVD1::mission1)
+        .describe("World 1's panel of level buttons");
+    r.field("mission2", &MissionOneSelection_QVD1::mission2)
+        .describe("World 2's panel of level buttons");
+    r.field("mission3", &MissionOneSelection_QVD1::mission3)
+        .describe("World 3's panel of level buttons");
+    r.field("mission4", &MissionOneSelection_QVD1::mission4)
+        .describe("World 4's panel of level buttons");
+    r.field("levelsContent1", &MissionOneSelection_QVD1::levelsContent1)
+        .describe(
+            "World 1's level buttons: entry j is its level j + 1, its lock picture as child 1");
+    r.field("levelsContent2", &MissionOneSelection_QVD1::levelsContent2)
+        .describe(
+            "World 2's level buttons: entry j is its level j + 1, its lock picture as child 1");
+    r.field("levelsContent3", &MissionOneSelection_QVD1::levelsContent3)
+        .describe(
+            "World 3's level buttons: entry j is its level j + 1, its lock picture as child 1");
+    r.field("levelsContent4", &MissionOneSelection_QVD1::levelsContent4)
+        .describe(
+            "World 4's level buttons: entry j is its level j + 1, its lock picture as child 1");
+    r.field("levelOpen", &MissionOneSelection_QVD1::levelOpen)
+        .describe(
+            "Levels open in the chosen world, read from its key (\"Tank1\"..\"Tank4\", clamped)");
+    r.required("loadingBar", &MissionOneSelection_QVD1::loadingBar)
+        .describe("The loading panel's bar, the load's progress");
+    r.required("loadingText", &MissionOneSelection_QVD1::loadingText)
+        .describe("The loading panel's percentage label");
+    r.field("once", &MissionOneSelection_QVD1::once)
+        .describe(
+            "World 1's buttons have been opened (they are opened once; the others every frame)");
+    r.op("SelectLevel", &MissionOneSelection_QVD1::SelectLevel)
+        .describe(
+            "Stores level N (0-19, 5 x world + place) as the level to play and loads the gameplay "
+            "scene");
+    r.op("OnBtnBack", &MissionOneSelection_QVD1::OnBtnBack).describe("Back to the world selection");
 }
 
 int32_t MissionOneSelection_QVD1::chosenWorld() const {

@@ -13,18 +13,28 @@
 using namespace sb;
 
 SB_REFLECT(MissionThreeSelection_QVD1, sb::Behaviour) {
-    r.required("loading", &MissionThreeSelection_QVD1::loading);
-    r.field("buttonSound", &MissionThreeSelection_QVD1::buttonSound);
-    r.field("levelOpen", &MissionThreeSelection_QVD1::levelOpen);
-    r.field("levelsContent", &MissionThreeSelection_QVD1::levelsContent);
-    r.op("OnBtnLevel1", &MissionThreeSelection_QVD1::OnBtnLevel1);
-    r.op("OnBtnLevel2", &MissionThreeSelection_QVD1::OnBtnLevel2);
-    r.op("OnBtnLevel3", &MissionThreeSelection_QVD1::OnBtnLevel3);
-    r.op("OnBtnLevel4", &MissionThreeSelection_QVD1::OnBtnLevel4);
-    r.op("OnBtnLevel5", &MissionThreeSelection_QVD1::OnBtnLevel5);
-    r.op("OnBtnLevel6", &MissionThreeSelection_QVD1::OnBtnLevel6);
-    r.op("OnLoading", &MissionThreeSelection_QVD1::OnLoading);
-    r.op("OnBtnBack", &MissionThreeSelection_QVD1::OnBtnBack);
+    r.required("loading", &MissionThreeSelection_QVD1::loading).describe("The loading panel");
+    r.field("buttonSound", &MissionThreeSelection_QVD1::buttonSound)
+        .describe("Click of the level buttons");
+    r.field("levelOpen", &MissionThreeSelection_QVD1::levelOpen)
+        .describe("Levels open in world 3, read from \"Tank3\" (clamped)");
+    r.field("levelsContent", &MissionThreeSelection_QVD1::levelsContent)
+        .describe("The level buttons, each with its lock picture as child 0");
+    r.op("OnBtnLevel1", &MissionThreeSelection_QVD1::OnBtnLevel1)
+        .describe("Plays world 3's level 1 (\"The City 3\")");
+    r.op("OnBtnLevel2", &MissionThreeSelection_QVD1::OnBtnLevel2)
+        .describe("Plays world 3's level 2 (\"The City 3\")");
+    r.op("OnBtnLevel3", &MissionThreeSelection_QVD1::OnBtnLevel3)
+        .describe("Plays world 3's level 3 (\"The City 3\")");
+    r.op("OnBtnLevel4", &MissionThreeSelection_QVD1::OnBtnLevel4)
+        .describe("Plays world 3's level 4 (\"The City 3\")");
+    r.op("OnBtnLevel5", &MissionThreeSelection_QVD1::OnBtnLevel5)
+        .describe("Plays world 3's level 5 (\"The City 3\")");
+    r.op("OnBtnLevel6", &MissionThreeSelection_QVD1::OnBtnLevel6)
+        .describe("Plays world 3's sixth button's level (\"The City 3\")");
+    r.op("OnLoading", &MissionThreeSelection_QVD1::OnLoading).describe("Shows the loading panel");
+    r.op("OnBtnBack", &MissionThreeSelection_QVD1::OnBtnBack)
+        .describe("Back to the world selection");
 }
 
 void MissionThreeSelection_QVD1::onStart() {

@@ -13,14 +13,19 @@
 using namespace sb;
 
 SB_REFLECT(MissionTwoSelection_QVD1, sb::Behaviour) {
-    r.required("loading", &MissionTwoSelection_QVD1::loading);
-    r.field("buttonSound", &MissionTwoSelection_QVD1::buttonSound);
-    r.field("levelOpen", &MissionTwoSelection_QVD1::levelOpen);
-    r.field("levelsContent", &MissionTwoSelection_QVD1::levelsContent);
-    r.field("once", &MissionTwoSelection_QVD1::once);
-    r.op("SelectLevel", &MissionTwoSelection_QVD1::SelectLevel);
-    r.op("OnLoading", &MissionTwoSelection_QVD1::OnLoading);
-    r.op("OnBtnBack", &MissionTwoSelection_QVD1::OnBtnBack);
+    r.required("loading", &MissionTwoSelection_QVD1::loading).describe("The loading panel");
+    r.field("buttonSound", &MissionTwoSelection_QVD1::buttonSound)
+        .describe("Click of the level buttons");
+    r.field("levelOpen", &MissionTwoSelection_QVD1::levelOpen)
+        .describe("Levels open in world 2, read from \"Tank2\" (clamped)");
+    r.field("levelsContent", &MissionTwoSelection_QVD1::levelsContent)
+        .describe("The level buttons, each with its lock picture as child 0");
+    r.field("once", &MissionTwoSelection_QVD1::once)
+        .describe("A level has been chosen (the load is under way)");
+    r.op("SelectLevel", &MissionTwoSelection_QVD1::SelectLevel)
+        .describe("Stores level N as the level to play and loads \"The City 1\" 10 s later");
+    r.op("OnLoading", &MissionTwoSelection_QVD1::OnLoading).describe("Shows the loading panel");
+    r.op("OnBtnBack", &MissionTwoSelection_QVD1::OnBtnBack).describe("Back to the world selection");
 }
 
 void MissionTwoSelection_QVD1::onStart() {

@@ -10,13 +10,20 @@
 using namespace sb;
 
 SB_REFLECT(MultiResObject, sb::Behaviour) {
-    r.field("MultiresPosition", &MultiResObject::MultiresPosition);
-    r.field("MultiresScale", &MultiResObject::MultiresScale);
-    r.field("camera", &MultiResObject::camera);
-    r.field("DefaultScreenWidth", &MultiResObject::DefaultScreenWidth);
-    r.field("DefaultScreenHeight", &MultiResObject::DefaultScreenHeight);
-    r.field("isBackground", &MultiResObject::isBackground);
-    r.op("ResizeSpriteToScreen", &MultiResObject::ResizeSpriteToScreen);
+    r.field("MultiresPosition", &MultiResObject::MultiresPosition)
+        .describe("Widen the position along x with the screen");
+    r.field("MultiresScale", &MultiResObject::MultiresScale)
+        .describe("Widen the scale along x with the screen");
+    r.field("camera", &MultiResObject::camera)
+        .describe("The orthographic camera whose view a background covers");
+    r.field("DefaultScreenWidth", &MultiResObject::DefaultScreenWidth)
+        .describe("Width of the screen the layout was made for, in pixels");
+    r.field("DefaultScreenHeight", &MultiResObject::DefaultScreenHeight)
+        .describe("Height of the screen the layout was made for, in pixels");
+    r.field("isBackground", &MultiResObject::isBackground)
+        .describe("The sprite is a background: stretched over the camera's whole view");
+    r.op("ResizeSpriteToScreen", &MultiResObject::ResizeSpriteToScreen)
+        .describe("Stretches the sprite over the camera's view now");
 }
 
 Camera* MultiResObject::viewCamera() {

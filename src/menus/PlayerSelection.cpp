@@ -16,27 +16,45 @@
 using namespace sb;
 
 SB_REFLECT(PlayerSelection, sb::Behaviour) {
-    r.field("Players", &PlayerSelection::Players);
-    r.money("Players_Price", &PlayerSelection::Players_Price);
-    r.required("Player_Selection_Panel", &PlayerSelection::Player_Selection_Panel);
-    r.required("Player_Price_Text", &PlayerSelection::Player_Price_Text);
-    r.required("Total_Currency", &PlayerSelection::Total_Currency);
-    r.required("LockButton", &PlayerSelection::LockButton);
-    r.required("buy_Button", &PlayerSelection::buy_Button);
-    r.required("NextButton", &PlayerSelection::NextButton);
-    r.required("Are_You_Sure", &PlayerSelection::Are_You_Sure);
-    r.required("NoEnoughMoney", &PlayerSelection::NoEnoughMoney);
-    r.op("Right_Pressed", &PlayerSelection::Right_Pressed);
-    r.op("Left_Pressed", &PlayerSelection::Left_Pressed);
-    r.op("onBuyButtonPressed", &PlayerSelection::onBuyButtonPressed);
-    r.op("onYesButtonPressed", &PlayerSelection::onYesButtonPressed);
-    r.op("onNoButtonPressed", &PlayerSelection::onNoButtonPressed);
-    r.op("OnNext", &PlayerSelection::OnNext);
-    r.op("OnBack", &PlayerSelection::OnBack);
-    r.op("No_Enough_Money", &PlayerSelection::No_Enough_Money);
-    r.op("Conditions", &PlayerSelection::Conditions);
-    r.op("All_Player_Off", &PlayerSelection::All_Player_Off);
-    r.op("All_text_Buttons_Off", &PlayerSelection::All_text_Buttons_Off);
+    r.field("Players", &PlayerSelection::Players)
+        .describe("The robots, one shown at a time, by index");
+    r.money("Players_Price", &PlayerSelection::Players_Price)
+        .describe("Price of each robot, in the saved money");
+    r.required("Player_Selection_Panel", &PlayerSelection::Player_Selection_Panel)
+        .describe("The robot selection panel");
+    r.required("Player_Price_Text", &PlayerSelection::Player_Price_Text)
+        .describe("Label of the shown robot's price");
+    r.required("Total_Currency", &PlayerSelection::Total_Currency)
+        .describe("Label of the saved money");
+    r.required("LockButton", &PlayerSelection::LockButton)
+        .describe("The lock shown over a robot not owned");
+    r.required("buy_Button", &PlayerSelection::buy_Button)
+        .describe("The buy button, shown for a robot not owned");
+    r.required("NextButton", &PlayerSelection::NextButton)
+        .describe("The button on to the world selection, shown for an owned robot");
+    r.required("Are_You_Sure", &PlayerSelection::Are_You_Sure)
+        .describe("The purchase confirmation dialog");
+    r.required("NoEnoughMoney", &PlayerSelection::NoEnoughMoney)
+        .describe("The \"not enough money\" notice");
+    r.op("Right_Pressed", &PlayerSelection::Right_Pressed).describe("Shows the next robot");
+    r.op("Left_Pressed", &PlayerSelection::Left_Pressed).describe("Shows the previous robot");
+    r.op("onBuyButtonPressed", &PlayerSelection::onBuyButtonPressed)
+        .describe(
+            "Asks to confirm buying the shown robot, or shows the money notice when it costs more "
+            "than there is");
+    r.op("onYesButtonPressed", &PlayerSelection::onYesButtonPressed)
+        .describe("Buys the shown robot: takes its price from the money and marks it owned");
+    r.op("onNoButtonPressed", &PlayerSelection::onNoButtonPressed)
+        .describe("Closes the purchase confirmation");
+    r.op("OnNext", &PlayerSelection::OnNext).describe("Goes on to the world selection");
+    r.op("OnBack", &PlayerSelection::OnBack).describe("Back to the main menu");
+    r.op("No_Enough_Money", &PlayerSelection::No_Enough_Money)
+        .describe("Hides the \"not enough money\" notice (a delayed call)");
+    r.op("Conditions", &PlayerSelection::Conditions)
+        .describe("Keeps \"MyPlayers\" and \"PlayerPrice\" inside 0-2, wrapping at both ends");
+    r.op("All_Player_Off", &PlayerSelection::All_Player_Off).describe("Hides every robot");
+    r.op("All_text_Buttons_Off", &PlayerSelection::All_text_Buttons_Off)
+        .describe("Hides the price, the buy button and the lock");
 }
 
 namespace {

@@ -7,8 +7,10 @@
 #include "platform/ui/Text.h"
 
 SB_REFLECT(RadialProgressBar, sb::Behaviour) {
-    r.field("image", &RadialProgressBar::image);
-    r.field("loadingpercent", &RadialProgressBar::loadingpercent);
+    r.field("image", &RadialProgressBar::image)
+        .describe("The round bar's filled picture, full after 10 s");
+    r.field("loadingpercent", &RadialProgressBar::loadingpercent)
+        .describe("Label of the bar's percentage (\"Done!\" once full)");
 }
 
 void RadialProgressBar::onStart() {

@@ -7,8 +7,9 @@
 #include "platform/ui/Text.h"
 
 SB_REFLECT(SplashLoading, sb::Behaviour) {
-    r.field("FillImage", &SplashLoading::FillImage);
-    r.field("Percentage", &SplashLoading::Percentage);
+    r.field("FillImage", &SplashLoading::FillImage).describe("The splash bar, full after 6.5 s");
+    r.field("Percentage", &SplashLoading::Percentage)
+        .describe("Label of the splash bar's percentage");
 }
 
 void SplashLoading::onFrame() {

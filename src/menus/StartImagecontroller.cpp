@@ -13,19 +13,32 @@
 using namespace sb;
 
 SB_REFLECT(StartImagecontroller, sb::Behaviour) {
-    r.field("startimage", &StartImagecontroller::startimage);
-    r.field("AddLoder", &StartImagecontroller::AddLoder);
-    r.field("PrivacyObj", &StartImagecontroller::PrivacyObj);
-    r.field("NativeBan", &StartImagecontroller::NativeBan);
-    r.field("GameImg", &StartImagecontroller::GameImg);
-    r.field("privacyPolicyUrl", &StartImagecontroller::privacyPolicyUrl);
-    r.staticField("firstcount", &StartImagecontroller::firstcount);
-    r.op("On_AgreeButton", &StartImagecontroller::On_AgreeButton);
-    r.op("On_PrivacyButton", &StartImagecontroller::On_PrivacyButton);
-    r.op("On_NativeBanRun", &StartImagecontroller::On_NativeBanRun);
-    r.op("companyimagefadein", &StartImagecontroller::companyimagefadein);
-    r.op("load_gameimage", &StartImagecontroller::load_gameimage);
-    r.op("gameimagefadein", &StartImagecontroller::gameimagefadein);
+    r.field("startimage", &StartImagecontroller::startimage)
+        .describe("The logo picture that fades out and in");
+    r.field("AddLoder", &StartImagecontroller::AddLoder)
+        .describe("The loading indicator shown with the logo sequence");
+    r.field("PrivacyObj", &StartImagecontroller::PrivacyObj)
+        .describe("The consent panel of a first launch");
+    r.field("NativeBan", &StartImagecontroller::NativeBan)
+        .describe("The native ad banner that On_NativeBanRun shows");
+    r.field("GameImg", &StartImagecontroller::GameImg)
+        .describe("The game's title picture shown after the studio logo");
+    r.field("privacyPolicyUrl", &StartImagecontroller::privacyPolicyUrl)
+        .describe("Address of the privacy-policy page (only http or https is opened)");
+    r.staticField("firstcount", &StartImagecontroller::firstcount)
+        .describe("The logo sequence has run in this process (1); coming back goes straight on");
+    r.op("On_AgreeButton", &StartImagecontroller::On_AgreeButton)
+        .describe("Keeps the consent and starts the logo sequence");
+    r.op("On_PrivacyButton", &StartImagecontroller::On_PrivacyButton)
+        .describe("Opens the privacy-policy page");
+    r.op("On_NativeBanRun", &StartImagecontroller::On_NativeBanRun)
+        .describe("Shows the native ad banner");
+    r.op("companyimagefadein", &StartImagecontroller::companyimagefadein)
+        .describe("Logo step: the studio picture fades in");
+    r.op("load_gameimage", &StartImagecontroller::load_gameimage)
+        .describe("Logo step: the title picture replaces the studio's and fades out");
+    r.op("gameimagefadein", &StartImagecontroller::gameimagefadein)
+        .describe("Logo step: the title picture fades in, then the main menu");
 }
 
 static_assert(PrefsKeys::GDPRConsentAd == StartImagecontroller::kConsentKey);

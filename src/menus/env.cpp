@@ -4,7 +4,8 @@
 #include "platform/core/World.h"
 
 SB_REFLECT(env, sb::Behaviour) {
-    r.field("enver", &env::enver);
+    r.field("enver", &env::enver)
+        .describe("The template placed where this object stands at its first run");
 }
 
 void env::onStart() {

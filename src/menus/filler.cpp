@@ -7,8 +7,8 @@
 #include "platform/ui/Text.h"
 
 SB_REFLECT(filler, sb::Behaviour) {
-    r.field("Loading", &filler::Loading);
-    r.field("LoadingText", &filler::LoadingText);
+    r.field("Loading", &filler::Loading).describe("The bar, full after 10 s");
+    r.field("LoadingText", &filler::LoadingText).describe("Label of the bar's percentage");
 }
 
 void filler::onFrame() {

@@ -5,11 +5,15 @@
 #include "platform/ui/Image.h"
 
 SB_REFLECT(loadingscreen1, sb::Behaviour) {
-    r.field("loadingBar", &loadingscreen1::loadingBar);
-    r.field("currCountdownValue", &loadingscreen1::currCountdownValue);
-    r.field("coolingDown", &loadingscreen1::coolingDown);
-    r.field("waitTime", &loadingscreen1::waitTime);
-    r.op("StartCountdown", &loadingscreen1::restartCountdown);
+    r.field("loadingBar", &loadingscreen1::loadingBar)
+        .describe("The panel's bar, filled while it shows");
+    r.field("currCountdownValue", &loadingscreen1::currCountdownValue)
+        .describe("Seconds left before the panel hides (real time)");
+    r.field("coolingDown", &loadingscreen1::coolingDown).describe("The countdown is running");
+    r.field("waitTime", &loadingscreen1::waitTime)
+        .describe("Seconds the panel shows before it hides itself");
+    r.op("StartCountdown", &loadingscreen1::restartCountdown)
+        .describe("Restarts the countdown from the top");
 }
 
 void loadingscreen1::onEnable() {

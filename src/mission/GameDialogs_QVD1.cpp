@@ -22,43 +22,71 @@
 using namespace sb;
 
 SB_REFLECT(GameDialogs_QVD1, sb::Behaviour) {
-    r.field("timebg", &GameDialogs_QVD1::timebg);
-    r.field("GameControls", &GameDialogs_QVD1::GameControls);
-    r.field("rcccanvas", &GameDialogs_QVD1::rcccanvas);
-    r.field("btn_Paused", &GameDialogs_QVD1::btn_Paused);
-    r.field("paused", &GameDialogs_QVD1::paused);
-    r.field("buttonSound", &GameDialogs_QVD1::buttonSound);
-    r.field("diaCalled", &GameDialogs_QVD1::diaCalled);
-    r.field("DirectionPanal", &GameDialogs_QVD1::DirectionPanal);
-    r.field("DialogMission", &GameDialogs_QVD1::DialogMission);
-    r.field("success", &GameDialogs_QVD1::success);
-    r.field("failed", &GameDialogs_QVD1::failed);
-    r.field("timesup", &GameDialogs_QVD1::timesup);
-    r.field("gameover", &GameDialogs_QVD1::gameover);
-    r.field("DiagetHealth", &GameDialogs_QVD1::DiagetHealth);
-    r.field("GetMoreNitros", &GameDialogs_QVD1::GetMoreNitros);
-    r.field("zoomSprite", &GameDialogs_QVD1::zoomSprite);
-    r.field("lvlComplete", &GameDialogs_QVD1::lvlComplete);
-    r.field("lvlfail", &GameDialogs_QVD1::lvlfail);
-    r.field("finalTime", &GameDialogs_QVD1::finalTime);
-    r.field("mtime", &GameDialogs_QVD1::mtime);
-    r.field("timeGame", &GameDialogs_QVD1::timeGame);
-    r.op("ClearUI", &GameDialogs_QVD1::ClearUI);
-    r.op("ShowUI", &GameDialogs_QVD1::ShowUI);
-    r.op("Dia_Paused", &GameDialogs_QVD1::Dia_Paused);
-    r.op("Btn_Resume", &GameDialogs_QVD1::Btn_Resume);
-    r.op("Dia_Success", &GameDialogs_QVD1::Dia_Success);
-    r.op("Dia_Failed", &GameDialogs_QVD1::Dia_Failed);
-    r.op("Dia_TimesUp", &GameDialogs_QVD1::Dia_TimesUp);
-    r.op("Dia_GameOver", &GameDialogs_QVD1::Dia_GameOver);
-    r.op("Btn_Main", &GameDialogs_QVD1::Btn_Main);
-    r.op("Btn_Restart", &GameDialogs_QVD1::Btn_Restart);
-    r.op("Btn_Next", &GameDialogs_QVD1::Btn_Next);
-    r.op("PlayGame", &GameDialogs_QVD1::PlayGame);
-    r.op("GameResume", &GameDialogs_QVD1::GameResume);
-    r.op("cross", &GameDialogs_QVD1::cross);
-    r.op("Nitrocross", &GameDialogs_QVD1::Nitrocross);
-    r.op("spinWheel", &GameDialogs_QVD1::spinWheel);
+    r.field("timebg", &GameDialogs_QVD1::timebg).describe("The HUD's countdown panel");
+    r.field("GameControls", &GameDialogs_QVD1::GameControls)
+        .describe("The in-play controls (stick, fire, form buttons), hidden under a dialog");
+    r.field("rcccanvas", &GameDialogs_QVD1::rcccanvas)
+        .describe("The car's driving controls, hidden under a dialog");
+    r.field("btn_Paused", &GameDialogs_QVD1::btn_Paused).describe("The on-screen pause button");
+    r.field("paused", &GameDialogs_QVD1::paused).describe("The pause dialog");
+    r.field("buttonSound", &GameDialogs_QVD1::buttonSound)
+        .describe("Click played by the dialogs' buttons");
+    r.field("diaCalled", &GameDialogs_QVD1::diaCalled)
+        .describe("An end-of-mission dialog has been shown this level (the first one wins)");
+    r.field("DirectionPanal", &GameDialogs_QVD1::DirectionPanal)
+        .describe("The directions panel that PlayGame closes");
+    r.field("DialogMission", &GameDialogs_QVD1::DialogMission)
+        .describe("The mission dialog that PlayGame opens");
+    r.required("success", &GameDialogs_QVD1::success).describe("The mission-complete dialog");
+    r.required("failed", &GameDialogs_QVD1::failed).describe("The mission-failed dialog");
+    r.required("timesup", &GameDialogs_QVD1::timesup).describe("The time-up dialog");
+    r.field("gameover", &GameDialogs_QVD1::gameover).describe("The game-over dialog");
+    r.field("DiagetHealth", &GameDialogs_QVD1::DiagetHealth)
+        .describe("The \"get more health\" offer, closed by cross");
+    r.field("GetMoreNitros", &GameDialogs_QVD1::GetMoreNitros)
+        .describe("The \"get more nitro\" offer, closed by Nitrocross");
+    r.field("zoomSprite", &GameDialogs_QVD1::zoomSprite)
+        .describe("The zoom control of the HUD, hidden under a dialog");
+    r.field("lvlComplete", &GameDialogs_QVD1::lvlComplete).describe("Sound of a won level");
+    r.field("lvlfail", &GameDialogs_QVD1::lvlfail).describe("Sound of a lost level");
+    r.field("finalTime", &GameDialogs_QVD1::finalTime)
+        .describe("The success dialog's label \"Time recorded: n Sec\"");
+    r.field("mtime", &GameDialogs_QVD1::mtime)
+        .describe("Seconds of play in this level so far (scaled time)");
+    r.field("timeGame", &GameDialogs_QVD1::timeGame)
+        .describe("Whole seconds of play in this level, shown on the success dialog");
+    r.op("ClearUI", &GameDialogs_QVD1::ClearUI)
+        .describe("Hides the in-play controls (pause button, countdown, controls)");
+    r.op("ShowUI", &GameDialogs_QVD1::ShowUI).describe("Shows the in-play controls again");
+    r.op("Dia_Paused", &GameDialogs_QVD1::Dia_Paused)
+        .describe(
+            "Pauses: shows the pause dialog and stops the game (true also hides the driving pads)");
+    r.op("Btn_Resume", &GameDialogs_QVD1::Btn_Resume)
+        .describe("Closes the pause dialog and lets the game run again");
+    r.op("Dia_Success", &GameDialogs_QVD1::Dia_Success)
+        .describe(
+            "Ends the level won: the success dialog, the unlock of the next level, the game "
+            "stopped");
+    r.op("Dia_Failed", &GameDialogs_QVD1::Dia_Failed)
+        .describe("Ends the level lost: the failure dialog, the game stopped");
+    r.op("Dia_TimesUp", &GameDialogs_QVD1::Dia_TimesUp)
+        .describe("Ends the level on time: the time-up dialog, the game stopped");
+    r.op("Dia_GameOver", &GameDialogs_QVD1::Dia_GameOver)
+        .describe("Shows the game-over dialog and stops the game");
+    r.op("Btn_Main", &GameDialogs_QVD1::Btn_Main).describe("Loads the main menu");
+    r.op("Btn_Restart", &GameDialogs_QVD1::Btn_Restart)
+        .describe("Plays the level again (reloads the gameplay scene at normal speed)");
+    r.op("Btn_Next", &GameDialogs_QVD1::Btn_Next)
+        .describe("Goes on to the next level (reloads the gameplay scene with it)");
+    r.op("PlayGame", &GameDialogs_QVD1::PlayGame)
+        .describe("Closes the directions panel and opens the mission dialog");
+    r.op("GameResume", &GameDialogs_QVD1::GameResume)
+        .describe("Closes the health and nitro offers and shows the in-play controls again");
+    r.op("cross", &GameDialogs_QVD1::cross).describe("Declines the health offer: the level fails");
+    r.op("Nitrocross", &GameDialogs_QVD1::Nitrocross)
+        .describe("Declines the nitro offer and resumes");
+    r.op("spinWheel", &GameDialogs_QVD1::spinWheel)
+        .describe("Loads the main menu by build index (the spin-wheel button)");
 }
 
 namespace {

@@ -12,19 +12,31 @@
 using namespace sb;
 
 SB_REFLECT(Missions, sb::Behaviour) {
-    r.field("clip", &Missions::clip);
-    r.field("mission1", &Missions::mission1);
-    r.field("mission2", &Missions::mission2);
-    r.field("l", &Missions::l);
-    r.field("missionTextMesh", &Missions::missionTextMesh);
-    r.field("audioSource", &Missions::audioSource);
-    r.field("isMissionTyping", &Missions::isMissionTyping);
-    r.op("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage));
-    r.op("StartMissionMessageText", &Missions::StartMissionMessageText);
-    r.op("MissionCorutine2", &Missions::startMissionCorutine2);
-    r.op("missionOne", &Missions::missionOne);
-    r.op("missionTwo", &Missions::missionTwo);
-    r.op("DeActiveUIlable", &Missions::DeActiveUIlable);
+    r.field("clip", &Missions::clip).describe("Click played per typed character");
+    r.field("mission1", &Missions::mission1)
+        .describe("The first message (typed by StartMissionMessage)");
+    r.field("mission2", &Missions::mission2)
+        .describe("The second message (typed by MissionCorutine2)");
+    r.field("l", &Missions::l).describe("Index of the next character to type; never reset");
+    r.field("missionTextMesh", &Missions::missionTextMesh)
+        .describe("The label the message is typed into");
+    r.field("audioSource", &Missions::audioSource).describe("Audio source of the typing click");
+    r.field("isMissionTyping", &Missions::isMissionTyping)
+        .describe("True once a message has been typed to its end");
+    r.op("StartMissionMessage", static_cast<void (Missions::*)()>(&Missions::StartMissionMessage))
+        .describe(
+            "Types the first message at the given seconds per character, after stopping any typing "
+            "under way");
+    r.op("StartMissionMessageText", &Missions::StartMissionMessageText)
+        .describe("Types the given text as the first message at 0.1 s per character");
+    r.op("MissionCorutine2", &Missions::startMissionCorutine2)
+        .describe("Types the given text as the second message");
+    r.op("missionOne", &Missions::missionOne)
+        .describe("One step of the first message: the next character, or its end");
+    r.op("missionTwo", &Missions::missionTwo)
+        .describe("One step of the second message: the next character, or its end");
+    r.op("DeActiveUIlable", &Missions::DeActiveUIlable)
+        .describe("Called after a message has been typed; does nothing");
 }
 
 namespace {

@@ -12,11 +12,16 @@
 using namespace sb;
 
 SB_REFLECT(Start_game, sb::Behaviour) {
-    r.field("dialogmission", &Start_game::dialogmission);
-    r.field("animationstopbt", &Start_game::animationstopbt);
-    r.field("maincam", &Start_game::maincam);
-    r.field("statementtxt", &Start_game::statementtxt);
-    r.op("stopstartanim", &Start_game::stopstartanim);
+    r.field("dialogmission", &Start_game::dialogmission)
+        .describe("The opening dialog this starter shows and closes");
+    r.field("animationstopbt", &Start_game::animationstopbt)
+        .describe("The skip button, hidden once the opening is over");
+    r.field("maincam", &Start_game::maincam)
+        .describe("The main camera, whose follow camera it points at the robot");
+    r.field("statementtxt", &Start_game::statementtxt)
+        .describe("The label that gets the level's briefing line");
+    r.op("stopstartanim", &Start_game::stopstartanim)
+        .describe("Ends the opening and starts play (its first run, and the skip button)");
 }
 
 namespace {

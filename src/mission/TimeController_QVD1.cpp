@@ -14,14 +14,24 @@
 using namespace sb;
 
 SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
-    r.field("timeTM", &TimeController_QVD1::timeTM);
-    r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel);
-    r.staticField("isTimeOver", &TimeController_QVD1::isTimeOver);
-    r.staticField("isGamePaused", &TimeController_QVD1::isGamePaused);
-    r.field("buttonPaused", &TimeController_QVD1::buttonPaused);
-    r.field("GameControls", &TimeController_QVD1::GameControls);
-    r.field("zoomSprite", &TimeController_QVD1::zoomSprite);
-    r.op("Pasue", &TimeController_QVD1::Pasue);
+    r.field("timeTM", &TimeController_QVD1::timeTM)
+        .describe("The HUD label of the remaining time, as a clock");
+    r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel)
+        .describe(
+            "Seconds left on the level's countdown (loaded from the level's time limit at the "
+            "first run)");
+    r.staticField("isTimeOver", &TimeController_QVD1::isTimeOver)
+        .describe("The countdown has run out this level");
+    r.staticField("isGamePaused", &TimeController_QVD1::isGamePaused)
+        .describe("The game is held by the pause or an end dialog");
+    r.field("buttonPaused", &TimeController_QVD1::buttonPaused)
+        .describe("The on-screen pause button");
+    r.field("GameControls", &TimeController_QVD1::GameControls)
+        .describe("The in-play controls, hidden when the time is up");
+    r.field("zoomSprite", &TimeController_QVD1::zoomSprite)
+        .describe("The zoom control of the HUD, hidden when the time is up");
+    r.op("Pasue", &TimeController_QVD1::Pasue)
+        .describe("Pauses the game (the on-screen pause button)");
 }
 
 std::string TimeController_QVD1::clockText(float seconds) {

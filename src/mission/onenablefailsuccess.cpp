@@ -5,7 +5,10 @@
 #include "platform/input/Input.h"
 
 SB_REFLECT(onenablefailsuccess, sb::Behaviour) {
-    r.field("isInterstitial", &onenablefailsuccess::isInterstitial);
+    r.field("isInterstitial", &onenablefailsuccess::isInterstitial)
+        .describe(
+            "Which ad the panel asks for when shown: false the pause placement, true the "
+            "success/failure one");
 }
 
 void onenablefailsuccess::onEnable() {

@@ -18,13 +18,24 @@
 using namespace sb;
 
 SB_REFLECT(startmission_QVD1, sb::Behaviour) {
-    r.field("missionDialoge", &startmission_QVD1::missionDialoge);
-    r.field("maincam", &startmission_QVD1::maincam);
-    r.field("statementtxt", &startmission_QVD1::statementtxt);
-    r.field("btnsound", &startmission_QVD1::btnsound);
-    r.staticField("again", &startmission_QVD1::again);
-    r.op("StartMission", &startmission_QVD1::StartMission);
-    r.op("missionstart", &startmission_QVD1::startMissionstart);
+    r.required("missionDialoge", &startmission_QVD1::missionDialoge)
+        .describe("The briefing dialog");
+    r.field("maincam", &startmission_QVD1::maincam)
+        .describe("The follow camera's target for each robot, by the chosen robot's index");
+    r.field("statementtxt", &startmission_QVD1::statementtxt)
+        .describe("The briefing dialog's label of the level's line");
+    r.field("btnsound", &startmission_QVD1::btnsound).describe("Click of the start button");
+    r.staticField("again", &startmission_QVD1::again)
+        .describe(
+            "A dialog holds the game: while set the back key does not pause; only resuming from "
+            "the pause dialog clears it (lives for the whole run)");
+    r.op("StartMission", &startmission_QVD1::StartMission)
+        .describe(
+            "Starts play: time at normal speed, timer on, follow camera on the robot, HUD shown "
+            "(the briefing's start button)");
+    r.op("missionstart", &startmission_QVD1::startMissionstart)
+        .describe(
+            "Runs the opening again: holds the game and shows the briefing with the level's line");
 }
 
 void startmission_QVD1::onEnable() {

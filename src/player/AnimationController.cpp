@@ -5,9 +5,14 @@
 #include "platform/core/SceneObject.h"
 
 SB_REFLECT(AnimationController, sb::Behaviour) {
-    r.field("animator", &AnimationController::animator);
-    r.op("go", &AnimationController::go);
-    r.op("back", &AnimationController::back);
+    r.field("animator", &AnimationController::animator)
+        .describe(
+            "The animator on this object whose \"go\" and \"back\" triggers the two operations "
+            "fire (found at the first run)");
+    r.op("go", &AnimationController::go)
+        .describe("Fires the animator's \"go\" trigger (an on-screen control)");
+    r.op("back", &AnimationController::back)
+        .describe("Fires the animator's \"back\" trigger (an on-screen control)");
 }
 
 void AnimationController::onStart() {

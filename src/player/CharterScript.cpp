@@ -7,14 +7,24 @@
 #include "platform/physics/PhysicsWorld.h"
 
 SB_REFLECT(CharterScript, sb::Behaviour) {
-    r.field("speed", &CharterScript::speed);
-    r.field("Targets", &CharterScript::Targets);
-    r.field("pathsGiven", &CharterScript::pathsGiven);
-    r.field("frontoffSets", &CharterScript::frontoffSets);
-    r.field("isCollideWithPoliceCar", &CharterScript::isCollideWithPoliceCar);
-    r.field("isComplete", &CharterScript::isComplete);
-    r.field("counter", &CharterScript::counter);
-    r.property("hit", &CharterScript::hit, &CharterScript::setHit);
+    r.field("speed", &CharterScript::speed)
+        .describe("Walking speed of the pedestrian along its path, in metres per second");
+    r.field("Targets", &CharterScript::Targets)
+        .describe(
+            "The path's way points in walking order, filled at the first run from the children of "
+            "pathsGiven");
+    r.field("pathsGiven", &CharterScript::pathsGiven)
+        .describe("The object whose children, in child order, are the looped path's way points");
+    r.field("frontoffSets", &CharterScript::frontoffSets)
+        .describe("Offset from the walker to the origin of its look-ahead ray");
+    r.field("isCollideWithPoliceCar", &CharterScript::isCollideWithPoliceCar)
+        .describe("Set while the police-car model is right in front: the pedestrian halts");
+    r.field("isComplete", &CharterScript::isComplete)
+        .describe("Set at the path's last way point, before heading back to the first; read only");
+    r.field("counter", &CharterScript::counter)
+        .describe("Index of the way point being walked to; read only");
+    r.property("hit", &CharterScript::hit, &CharterScript::setHit)
+        .describe("What the look-ahead ray met this frame (null when nothing); read only");
 }
 
 void CharterScript::onStart() {

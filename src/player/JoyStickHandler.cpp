@@ -12,10 +12,15 @@
 #include "player/RoboTransformControler_QVD1.h"
 
 SB_REFLECT(JoyStickHandler, sb::Behaviour) {
-    r.field("anim", &JoyStickHandler::anim);
-    r.field("footstepsound", &JoyStickHandler::footstepsound);
-    r.field("audio", &JoyStickHandler::audio);
-    r.field("soundcheck", &JoyStickHandler::soundcheck);
+    r.field("anim", &JoyStickHandler::anim)
+        .describe(
+            "The walking robot's animator, whose \"flymode\", \"horizontal\" and \"vertical\" the "
+            "stick drives");
+    r.field("footstepsound", &JoyStickHandler::footstepsound)
+        .describe("Footstep loop played while the robot walks");
+    r.field("audio", &JoyStickHandler::audio).describe("Audio source that plays the footsteps");
+    r.field("soundcheck", &JoyStickHandler::soundcheck)
+        .describe("The footstep loop counts as playing (starts false; the first walk starts it)");
 }
 
 void JoyStickHandler::onStart() {

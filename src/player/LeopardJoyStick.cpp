@@ -11,11 +11,15 @@
 #include "player/RoboTransformControler_QVD1.h"
 
 SB_REFLECT(LeopardJoyStick, sb::Behaviour) {
-    r.field("anim", &LeopardJoyStick::anim);
-    r.field("charac", &LeopardJoyStick::charac);
-    r.field("footstepsound", &LeopardJoyStick::footstepsound);
-    r.field("audio", &LeopardJoyStick::audio);
-    r.field("soundcheck", &LeopardJoyStick::soundcheck);
+    r.field("anim", &LeopardJoyStick::anim)
+        .describe("The animator of the clip-animated character (plays \"run\" and \"idleffff\")");
+    r.field("charac", &LeopardJoyStick::charac)
+        .describe("The character that runs while the stick \"player2joystick\" is pushed");
+    r.field("footstepsound", &LeopardJoyStick::footstepsound)
+        .describe("Footstep loop played while the leopard walks");
+    r.field("audio", &LeopardJoyStick::audio).describe("Audio source that plays the footsteps");
+    r.field("soundcheck", &LeopardJoyStick::soundcheck)
+        .describe("The footstep loop counts as playing");
 }
 
 void LeopardJoyStick::onStart() {

@@ -29,49 +29,107 @@ bool RoboTransformControler_QVD1::flymode = false;
 int RoboTransformControler_QVD1::carshitcount = 0;
 
 SB_REFLECT(RoboTransformControler_QVD1, sb::Behaviour) {
-    r.staticField("instance", &RoboTransformControler_QVD1::instance);
-    r.field("Animrobot", &RoboTransformControler_QVD1::Animrobot);
-    r.field("Mapplayer", &RoboTransformControler_QVD1::Mapplayer);
-    r.field("UnlockHeliplane_text", &RoboTransformControler_QVD1::UnlockHeliplane_text);
-    r.field("HourseCamPosition", &RoboTransformControler_QVD1::HourseCamPosition);
-    r.field("players", &RoboTransformControler_QVD1::players);
-    r.field("playercams", &RoboTransformControler_QVD1::playercams);
-    r.field("playercanvas", &RoboTransformControler_QVD1::playercanvas);
-    r.field("transformeffects", &RoboTransformControler_QVD1::transformeffects);
-    r.field("flyuibtns", &RoboTransformControler_QVD1::flyuibtns);
-    r.field("p_joystick", &RoboTransformControler_QVD1::p_joystick);
-    r.field("current_obj", &RoboTransformControler_QVD1::current_obj);
-    r.staticField("flymode", &RoboTransformControler_QVD1::flymode);
-    r.staticField("carshitcount", &RoboTransformControler_QVD1::carshitcount);
-    r.field("resetpositon", &RoboTransformControler_QVD1::resetpositon);
-    r.field("resetrotation", &RoboTransformControler_QVD1::resetrotation);
-    r.field("TotalCarstext", &RoboTransformControler_QVD1::TotalCarstext);
-    r.field("leveltext", &RoboTransformControler_QVD1::leveltext);
-    r.field("totalstatementtext", &RoboTransformControler_QVD1::totalstatementtext);
-    r.field("totalcarhit", &RoboTransformControler_QVD1::totalcarhit);
-    r.field("audio", &RoboTransformControler_QVD1::audio);
-    r.field("transformsound", &RoboTransformControler_QVD1::transformsound);
-    r.field("istouched", &RoboTransformControler_QVD1::istouched);
+    r.staticField("instance", &RoboTransformControler_QVD1::instance)
+        .describe("The gameplay scene's transformation controller (null outside play)");
+    r.field("Animrobot", &RoboTransformControler_QVD1::Animrobot)
+        .describe("Animated robot model shown while the robot turns into a vehicle");
+    r.field("Mapplayer", &RoboTransformControler_QVD1::Mapplayer)
+        .describe(
+            "The object that carries the minimap and its compass; it follows the current form");
+    r.field("UnlockHeliplane_text", &RoboTransformControler_QVD1::UnlockHeliplane_text)
+        .describe("Message shown when a locked flying form is asked for (\"open in world 2\")");
+    r.field("HourseCamPosition", &RoboTransformControler_QVD1::HourseCamPosition)
+        .describe(
+            "Follow-camera target of the car form (the point the camera looks at while driving)");
+    r.required("players", &RoboTransformControler_QVD1::players)
+        .describe(
+            "The five forms by index: 0 robot, 1 car form (\"car\", \"truck\" or \"leopard\"), 2 "
+            "\"bike\", 3 \"helicopter\", 4 \"plane\"");
+    r.field("playercams", &RoboTransformControler_QVD1::playercams)
+        .describe(
+            "Camera targets: [0] the robot's, used after turning back; [1] the view point the "
+            "camera takes during a transformation");
+    r.field("playercanvas", &RoboTransformControler_QVD1::playercanvas)
+        .describe("Driving controls: [0] the car's pads, [1] the motorbike's pads");
+    r.field("transformeffects", &RoboTransformControler_QVD1::transformeffects)
+        .describe("Effects shown on the form while a transformation runs");
+    r.field("flyuibtns", &RoboTransformControler_QVD1::flyuibtns)
+        .describe(
+            "Fly-mode buttons: [0] shown on the ground (take off), [1] shown in flight (land, "
+            "stop)");
+    r.field("p_joystick", &RoboTransformControler_QVD1::p_joystick)
+        .describe("The on-screen stick that walks the robot and steers the flying forms");
+    r.field("current_obj", &RoboTransformControler_QVD1::current_obj)
+        .describe("The current form, always one of players; written by the code only");
+    r.staticField("flymode", &RoboTransformControler_QVD1::flymode)
+        .describe("Fly mode is on (the current form is in the air)");
+    r.staticField("carshitcount", &RoboTransformControler_QVD1::carshitcount)
+        .describe("Traffic cars destroyed in this level; raised by the car-destruction routine");
+    r.field("resetpositon", &RoboTransformControler_QVD1::resetpositon)
+        .describe("Where the form stood when the running transformation began");
+    r.field("resetrotation", &RoboTransformControler_QVD1::resetrotation)
+        .describe("The form's Euler angles when the running transformation began");
+    r.field("TotalCarstext", &RoboTransformControler_QVD1::TotalCarstext)
+        .describe("HUD label of the level's progress, \"count/target\"");
+    r.field("leveltext", &RoboTransformControler_QVD1::leveltext).describe("HUD label \"Level n\"");
+    r.field("totalstatementtext", &RoboTransformControler_QVD1::totalstatementtext)
+        .describe("HUD label of the objective, \"Shoot n cars\"");
+    r.field("totalcarhit", &RoboTransformControler_QVD1::totalcarhit)
+        .describe("This level's target number of destroyed cars; written by the code only");
+    r.field("audio", &RoboTransformControler_QVD1::audio)
+        .describe("Audio source of the transformation sound");
+    r.field("transformsound", &RoboTransformControler_QVD1::transformsound)
+        .describe("Sound played as a transformation starts");
+    r.field("istouched", &RoboTransformControler_QVD1::istouched)
+        .describe("A finger is down on the camera-drag area");
 
-    r.op("start_transformationto_Obj", &RoboTransformControler_QVD1::start_transformationto_Obj);
-    r.op("transform_robotoobj", &RoboTransformControler_QVD1::transform_robotoobj);
-    r.op("transform_objto_obj", &RoboTransformControler_QVD1::transform_objto_obj);
-    r.op("starttransformation", &RoboTransformControler_QVD1::run_starttransformation);
-    r.op("starttransformation2", &RoboTransformControler_QVD1::run_starttransformation2);
-    r.op("onflymode", &RoboTransformControler_QVD1::onflymode);
-    r.op("off_playeruptranslate", &RoboTransformControler_QVD1::off_playeruptranslate);
-    r.op("off_playertranslate", &RoboTransformControler_QVD1::off_playertranslate);
-    r.op("off_alltranslate", &RoboTransformControler_QVD1::off_alltranslate);
-    r.op("onfire", &RoboTransformControler_QVD1::onfire);
-    r.op("onfirewithweaponsystem", &RoboTransformControler_QVD1::onfirewithweaponsystem);
-    r.op("updatecarhittext", &RoboTransformControler_QVD1::updatecarhittext);
-    r.op("levelselection", &RoboTransformControler_QVD1::levelselection);
-    r.op("settext", &RoboTransformControler_QVD1::settext);
-    r.op("on_down", &RoboTransformControler_QVD1::on_down);
-    r.op("on_up", &RoboTransformControler_QVD1::on_up);
-    r.op("playtransformsound", &RoboTransformControler_QVD1::playtransformsound);
-    r.op("off_heliplanetext", &RoboTransformControler_QVD1::off_heliplanetext);
-    r.op("offplayerrcccanvas", &RoboTransformControler_QVD1::offplayerrcccanvas);
+    r.op("start_transformationto_Obj", &RoboTransformControler_QVD1::start_transformationto_Obj)
+        .describe(
+            "Asks for a change into the named form (\"robot\", \"car\", \"bike\", \"helicopter\", "
+            "\"plane\"); ignored for the current form, a locked one or one mid-change");
+    r.op("transform_robotoobj", &RoboTransformControler_QVD1::transform_robotoobj)
+        .describe(
+            "Starts the change from the robot into the named form: hides the controls, then runs "
+            "the robot-to-vehicle sequence");
+    r.op("transform_objto_obj", &RoboTransformControler_QVD1::transform_objto_obj)
+        .describe(
+            "Starts the change from a vehicle into the named form, through the robot: freezes the "
+            "vehicle and runs the vehicle sequence");
+    r.op("starttransformation", &RoboTransformControler_QVD1::run_starttransformation)
+        .describe(
+            "Runs the robot-to-vehicle sequence into the named form now (camera, animation, swap)");
+    r.op("starttransformation2", &RoboTransformControler_QVD1::run_starttransformation2)
+        .describe("Runs the vehicle-to-form sequence into the named form now");
+    r.op("onflymode", &RoboTransformControler_QVD1::onflymode)
+        .describe("Takes off (true) or lands (false) with the current form");
+    r.op("off_playeruptranslate", &RoboTransformControler_QVD1::off_playeruptranslate)
+        .describe("Ends the take-off climb (called 2 s after take-off)");
+    r.op("off_playertranslate", &RoboTransformControler_QVD1::off_playertranslate)
+        .describe("Stops the flying form's forward motion (HUD stop button)");
+    r.op("off_alltranslate", &RoboTransformControler_QVD1::off_alltranslate)
+        .describe("Clears every flight controller's forward and climb flags");
+    r.op("onfire", &RoboTransformControler_QVD1::onfire)
+        .describe("Fires a rocket from the current form's nozzle, then as onfirewithweaponsystem");
+    r.op("onfirewithweaponsystem", &RoboTransformControler_QVD1::onfirewithweaponsystem)
+        .describe("Plays the robot's firing animation and refreshes the progress label 1 s later");
+    r.op("updatecarhittext", &RoboTransformControler_QVD1::updatecarhittext)
+        .describe(
+            "Writes \"count/target\" to the progress label; once the target is met, opens the "
+            "success dialog 3 s later");
+    r.op("levelselection", &RoboTransformControler_QVD1::levelselection)
+        .describe("Sets totalcarhit from the level being played");
+    r.op("settext", &RoboTransformControler_QVD1::settext)
+        .describe("Fills the three HUD labels (objective, level, progress)");
+    r.op("on_down", &RoboTransformControler_QVD1::on_down)
+        .describe("A finger went down on the camera-drag area (sets istouched)");
+    r.op("on_up", &RoboTransformControler_QVD1::on_up)
+        .describe("The finger left the camera-drag area (clears istouched)");
+    r.op("playtransformsound", &RoboTransformControler_QVD1::playtransformsound)
+        .describe("Plays the transformation sound once");
+    r.op("off_heliplanetext", &RoboTransformControler_QVD1::off_heliplanetext)
+        .describe("Hides the \"flying forms are locked\" message");
+    r.op("offplayerrcccanvas", &RoboTransformControler_QVD1::offplayerrcccanvas)
+        .describe("Hides the car's driving controls");
 }
 
 namespace {

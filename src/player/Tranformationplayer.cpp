@@ -5,9 +5,14 @@
 #include "platform/core/SceneObject.h"
 
 SB_REFLECT(Tranformationplayer, sb::Behaviour) {
-    r.field("anim", &Tranformationplayer::anim);
-    r.op("play_transformation", &Tranformationplayer::play_transformation);
-    r.op("off_transformation", &Tranformationplayer::off_transformation);
+    r.field("anim", &Tranformationplayer::anim)
+        .describe(
+            "The animator of the stand-in robot model (its bool \"start\" runs the "
+            "transformation)");
+    r.op("play_transformation", &Tranformationplayer::play_transformation)
+        .describe("Starts the stand-in model's transformation animation");
+    r.op("off_transformation", &Tranformationplayer::off_transformation)
+        .describe("Ends the stand-in model's transformation animation");
 }
 
 void Tranformationplayer::onStart() {

@@ -6,7 +6,8 @@
 #include "platform/packages/vehicles/MotorbikeController.h"
 
 SB_REFLECT(Transformback_Tire, sb::Behaviour) {
-    r.field("bikeScript", &Transformback_Tire::bikeScript);
+    r.field("bikeScript", &Transformback_Tire::bikeScript)
+        .describe("The motorbike controller whose speed this wheel model spins with");
 }
 
 // The physics step length, not the frame time, sets the spin per frame; the wheel is a model

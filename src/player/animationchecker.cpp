@@ -5,8 +5,12 @@
 #include "platform/core/SceneObject.h"
 
 SB_REFLECT(animationchecker, sb::Behaviour) {
-    r.field("speed", &animationchecker::speed);
-    r.field("anim", &animationchecker::anim);
+    r.field("speed", &animationchecker::speed)
+        .describe(
+            "The run animation to hold: 2 writes \"runspeed\" -1, 1 writes 1, 0 writes 0, anything "
+            "else leaves it alone");
+    r.field("anim", &animationchecker::anim)
+        .describe("The animator whose \"runspeed\" is held each frame");
 }
 
 void animationchecker::onStart() {

@@ -20,16 +20,23 @@
 using namespace sb;
 
 SB_REFLECT(AutoPlay, Behaviour) {
-    r.field("thinkInterval", &AutoPlay::thinkInterval);
-    r.field("screenPause", &AutoPlay::screenPause);
-    r.field("fireRange", &AutoPlay::fireRange);
-    r.field("fireCone", &AutoPlay::fireCone);
-    r.field("distanceTravelled", &AutoPlay::distanceTravelled);
-    r.field("levelsWon", &AutoPlay::levelsWon);
-    r.field("levelsLost", &AutoPlay::levelsLost);
-    r.field("buttonsPressed", &AutoPlay::buttonsPressed);
-    r.field("target", &AutoPlay::target);
-    r.field("waypoint", &AutoPlay::waypoint);
+    r.field("thinkInterval", &AutoPlay::thinkInterval)
+        .describe("Seconds of real time between the bot's decisions");
+    r.field("screenPause", &AutoPlay::screenPause)
+        .describe("Seconds the bot looks at a screen before pressing on");
+    r.field("fireRange", &AutoPlay::fireRange)
+        .describe("Metres: a traffic car nearer than this and ahead is worth a shot");
+    r.field("fireCone", &AutoPlay::fireCone)
+        .describe("Degrees either side of the heading that count as ahead");
+    r.field("distanceTravelled", &AutoPlay::distanceTravelled)
+        .describe("Metres the player's form moved, on the ground or in the air; for reports");
+    r.field("levelsWon", &AutoPlay::levelsWon).describe("Levels the bot has won in this run");
+    r.field("levelsLost", &AutoPlay::levelsLost).describe("Levels the bot has lost in this run");
+    r.field("buttonsPressed", &AutoPlay::buttonsPressed)
+        .describe("On-screen buttons the bot has pressed in this run");
+    r.field("target", &AutoPlay::target).describe("The traffic car the bot is after");
+    r.field("waypoint", &AutoPlay::waypoint)
+        .describe("Where the bot is heading on its way to the target");
 }
 
 namespace {

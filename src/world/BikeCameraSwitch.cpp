@@ -11,7 +11,9 @@
 using namespace sb;
 
 SB_REFLECT(BikeCameraSwitch, sb::Behaviour) {
-    r.field("ride", &BikeCameraSwitch::ride);
+    r.field("ride", &BikeCameraSwitch::ride)
+        .describe(
+            "The player rode the motorbike on the ground last frame (the motorbike camera runs)");
 }
 
 bool BikeCameraSwitch::riding() {

@@ -10,10 +10,16 @@
 using namespace sb;
 
 SB_REFLECT(BuildingBlast, sb::Behaviour) {
-    r.field("blast", &BuildingBlast::blast);
-    r.field("projectileTag", &BuildingBlast::projectileTag);
-    r.field("blown", &BuildingBlast::blown);
-    r.op("Blast", &BuildingBlast::Blast);
+    r.field("blast", &BuildingBlast::blast)
+        .describe(
+            "The building in pieces, put in its place when it is blown up (nothing without it)");
+    r.field("projectileTag", &BuildingBlast::projectileTag)
+        .describe("Tag of the projectiles that blow the building up");
+    r.field("blown", &BuildingBlast::blown).describe("The building has been blown up");
+    r.op("Blast", &BuildingBlast::Blast)
+        .describe(
+            "Hides the building and puts the blast version in its place; does nothing a second "
+            "time");
 }
 
 void BuildingBlast::onContact(const Contact& contact) {

@@ -11,11 +11,12 @@
 using namespace sb;
 
 SB_REFLECT(EngineSound, sb::Behaviour) {
-    r.field("topSpeed", &EngineSound::topSpeed);
-    r.field("idlePitch", &EngineSound::idlePitch);
-    r.field("topPitch", &EngineSound::topPitch);
-    r.field("idleVolume", &EngineSound::idleVolume);
-    r.field("topVolume", &EngineSound::topVolume);
+    r.field("topSpeed", &EngineSound::topSpeed)
+        .describe("Speed in km/h at which the engine note is at its top");
+    r.field("idlePitch", &EngineSound::idlePitch).describe("Pitch of the engine at rest");
+    r.field("topPitch", &EngineSound::topPitch).describe("Pitch of the engine at topSpeed");
+    r.field("idleVolume", &EngineSound::idleVolume).describe("Loudness of the engine at rest");
+    r.field("topVolume", &EngineSound::topVolume).describe("Loudness of the engine at topSpeed");
 }
 
 void EngineSound::onFrame() {

@@ -8,7 +8,10 @@
 using namespace sb;
 
 SB_REFLECT(FormStick, sb::Behaviour) {
-    r.field("turnSpeed", &FormStick::turnSpeed);
+    r.field("turnSpeed", &FormStick::turnSpeed)
+        .describe(
+            "Degrees per second the stick's horizontal axis turns the form at full deflection (0: "
+            "no turning)");
 }
 
 void FormStick::onFrame() {

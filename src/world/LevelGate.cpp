@@ -7,11 +7,18 @@
 using namespace sb;
 
 SB_REFLECT(LevelGate, sb::Behaviour) {
-    r.field("minLevel", &LevelGate::minLevel);
-    r.field("maxLevel", &LevelGate::maxLevel);
-    r.field("objects", &LevelGate::objects);
-    r.field("waitForPlay", &LevelGate::waitForPlay);
-    r.op("Apply", &LevelGate::Apply);
+    r.field("minLevel", &LevelGate::minLevel)
+        .describe("First level (0-19) whose play switches the objects on");
+    r.field("maxLevel", &LevelGate::maxLevel)
+        .describe("Last level (0-19) whose play switches the objects on");
+    r.field("objects", &LevelGate::objects)
+        .describe("The gated objects (they sit in the scene inactive)");
+    r.field("waitForPlay", &LevelGate::waitForPlay)
+        .describe(
+            "Switch an open gate's objects on at the first frame the game runs, not while it is "
+            "held");
+    r.op("Apply", &LevelGate::Apply)
+        .describe("Brings every gated object to the state the current level wants, now");
 }
 
 bool LevelGate::Open() const {

@@ -6,10 +6,12 @@
 using namespace sb;
 
 SB_REFLECT(PedestrianWalker, sb::Behaviour) {
-    r.field("path", &PedestrianWalker::path);
-    r.field("speed", &PedestrianWalker::speed);
-    r.field("startIndex", &PedestrianWalker::startIndex);
-    r.field("target", &PedestrianWalker::target);
+    r.field("path", &PedestrianWalker::path)
+        .describe("The object whose children, in child order, are the walk's way points");
+    r.field("speed", &PedestrianWalker::speed).describe("Walking speed, in metres per second");
+    r.field("startIndex", &PedestrianWalker::startIndex).describe("The way point walked to first");
+    r.field("target", &PedestrianWalker::target)
+        .describe("Index of the way point being walked to; read only");
 }
 
 namespace {

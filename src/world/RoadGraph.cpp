@@ -11,12 +11,17 @@
 using namespace sb;
 
 SB_REFLECT(RoadGraph, sb::Behaviour) {
-    r.field("nodes", &RoadGraph::nodes);
-    r.field("links", &RoadGraph::links);
-    r.field("laneOffset", &RoadGraph::laneOffset);
-    r.field("junctionRadius", &RoadGraph::junctionRadius);
-    r.field("roadHalfWidth", &RoadGraph::roadHalfWidth);
-    r.op("rebuild", &RoadGraph::rebuild);
+    r.field("nodes", &RoadGraph::nodes).describe("The junctions, as world positions on the ground");
+    r.field("links", &RoadGraph::links)
+        .describe("The two-way roads, as flat pairs of node indices: a0, b0, a1, b1, ...");
+    r.field("laneOffset", &RoadGraph::laneOffset)
+        .describe("Metres from a road's centre line to the middle of its lane");
+    r.field("junctionRadius", &RoadGraph::junctionRadius)
+        .describe("Half the side of a junction's square, in metres");
+    r.field("roadHalfWidth", &RoadGraph::roadHalfWidth)
+        .describe("Metres from the centre line to the kerb");
+    r.op("rebuild", &RoadGraph::rebuild)
+        .describe("Rebuilds the neighbour lists after nodes or links changed");
 }
 
 namespace {

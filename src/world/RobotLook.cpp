@@ -9,13 +9,20 @@
 using namespace sb;
 
 SB_REFLECT(RobotLook, sb::Behaviour) {
-    r.field("bodyColors", &RobotLook::bodyColors);
-    r.field("trimColors", &RobotLook::trimColors);
-    r.field("bodyParts", &RobotLook::bodyParts);
-    r.field("trimParts", &RobotLook::trimParts);
-    r.field("extras", &RobotLook::extras);
-    r.field("chosen", &RobotLook::chosen);
-    r.op("apply", &RobotLook::apply);
+    r.field("bodyColors", &RobotLook::bodyColors)
+        .describe("The body colour of each robot, by robot index");
+    r.field("trimColors", &RobotLook::trimColors)
+        .describe("The trim colour of each robot, by robot index");
+    r.field("bodyParts", &RobotLook::bodyParts)
+        .describe("Objects whose meshes (and all below them) take the body colour");
+    r.field("trimParts", &RobotLook::trimParts)
+        .describe("Objects whose meshes (and all below them) take the trim colour");
+    r.field("extras", &RobotLook::extras)
+        .describe("Per robot, the parts only that robot has; shown for the chosen one");
+    r.field("chosen", &RobotLook::chosen)
+        .describe("The robot whose look was applied; written by the code");
+    r.op("apply", &RobotLook::apply)
+        .describe("Applies robot N's look (clamped to the robots there are)");
 }
 
 namespace {

@@ -14,18 +14,29 @@
 using namespace sb;
 
 SB_REFLECT(TrafficDriver, sb::Behaviour) {
-    r.field("cruiseSpeed", &TrafficDriver::cruiseSpeed);
-    r.field("turnSpeed", &TrafficDriver::turnSpeed);
-    r.field("acceleration", &TrafficDriver::acceleration);
-    r.field("braking", &TrafficDriver::braking);
-    r.field("lookAhead", &TrafficDriver::lookAhead);
-    r.field("stopGap", &TrafficDriver::stopGap);
-    r.field("frontOffset", &TrafficDriver::frontOffset);
-    r.field("hull", &TrafficDriver::hull);
-    r.field("speed", &TrafficDriver::speed);
-    r.field("fromNode", &TrafficDriver::fromNode);
-    r.field("toNode", &TrafficDriver::toNode);
-    r.field("blocked", &TrafficDriver::blocked);
+    r.field("cruiseSpeed", &TrafficDriver::cruiseSpeed)
+        .describe("Speed on a straight road, in metres per second");
+    r.field("turnSpeed", &TrafficDriver::turnSpeed)
+        .describe("Speed through a junction curve, in metres per second");
+    r.field("acceleration", &TrafficDriver::acceleration)
+        .describe("Speeding up, in metres per second squared");
+    r.field("braking", &TrafficDriver::braking)
+        .describe("Slowing down, in metres per second squared");
+    r.field("lookAhead", &TrafficDriver::lookAhead)
+        .describe("Length of the look-ahead ray, in metres");
+    r.field("stopGap", &TrafficDriver::stopGap)
+        .describe("Metres the car stands behind what blocks it");
+    r.field("frontOffset", &TrafficDriver::frontOffset)
+        .describe("Origin of the look-ahead ray in the car's own space (the bumper)");
+    r.field("hull", &TrafficDriver::hull)
+        .describe("The car's solid part; the car is wrecked once it is gone");
+    r.field("speed", &TrafficDriver::speed).describe("The car's speed now, in metres per second");
+    r.field("fromNode", &TrafficDriver::fromNode)
+        .describe("The junction the car comes from (-1 before it is placed)");
+    r.field("toNode", &TrafficDriver::toNode)
+        .describe("The junction the car drives to (-1 before it is placed)");
+    r.field("blocked", &TrafficDriver::blocked)
+        .describe("Something is in the car's way this frame");
 }
 
 namespace {

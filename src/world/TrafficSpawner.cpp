@@ -16,19 +16,31 @@
 using namespace sb;
 
 SB_REFLECT(TrafficSpawner, sb::Behaviour) {
-    r.field("carPrefabs", &TrafficSpawner::carPrefabs);
-    r.field("paintColors", &TrafficSpawner::paintColors);
-    r.field("graph", &TrafficSpawner::graph);
-    r.field("targetCount", &TrafficSpawner::targetCount);
-    r.field("checkInterval", &TrafficSpawner::checkInterval);
-    r.field("clearance", &TrafficSpawner::clearance);
-    r.field("minCameraDistance", &TrafficSpawner::minCameraDistance);
-    r.field("farEnough", &TrafficSpawner::farEnough);
-    r.field("spawned", &TrafficSpawner::spawned);
-    r.field("driving", &TrafficSpawner::driving);
-    r.field("audibleEngines", &TrafficSpawner::audibleEngines);
-    r.field("engineRange", &TrafficSpawner::engineRange);
-    r.op("topUp", &TrafficSpawner::topUp);
+    r.required("carPrefabs", &TrafficSpawner::carPrefabs)
+        .describe("The traffic cars, used in turn");
+    r.field("paintColors", &TrafficSpawner::paintColors)
+        .describe(
+            "Colours for the cars' body panels (objects named \"paint\"); empty keeps the model's");
+    r.field("graph", &TrafficSpawner::graph)
+        .describe("The road graph to fill (unset: the scene's)");
+    r.field("targetCount", &TrafficSpawner::targetCount).describe("Cars kept driving");
+    r.field("checkInterval", &TrafficSpawner::checkInterval).describe("Seconds between top-ups");
+    r.field("clearance", &TrafficSpawner::clearance)
+        .describe("Metres to the nearest car a spawn point needs");
+    r.field("minCameraDistance", &TrafficSpawner::minCameraDistance)
+        .describe("A new car never appears closer to the camera than this, in metres");
+    r.field("farEnough", &TrafficSpawner::farEnough)
+        .describe(
+            "Metres beyond which the camera cannot make a car out, so one may appear in view");
+    r.field("spawned", &TrafficSpawner::spawned).describe("Cars made so far; read only");
+    r.field("driving", &TrafficSpawner::driving)
+        .describe("Cars driving now (alive, placed, hull intact); read only");
+    r.field("audibleEngines", &TrafficSpawner::audibleEngines)
+        .describe("How many of the nearest cars hum (the mixer has few voices)");
+    r.field("engineRange", &TrafficSpawner::engineRange)
+        .describe("Metres within which a car's engine can be heard");
+    r.op("topUp", &TrafficSpawner::topUp)
+        .describe("Adds cars until targetCount drive, where the camera cannot see them appear");
 }
 
 namespace {

@@ -75,6 +75,13 @@ TEST(AppOptions, EveryOptionIsReadIntoItsSetting) {
     EXPECT_EQ(defaults.options.windowWidth, 1280);
     EXPECT_EQ(defaults.options.windowHeight, 720);
 
+    Parsed describe = parse({"--describe", "TimeController_QVD1", "--markdown"});
+    ASSERT_FALSE(describe.exit) << describe.err;
+    EXPECT_EQ(describe.options.describe, "TimeController_QVD1");
+    EXPECT_TRUE(describe.options.markdown);
+    EXPECT_FALSE(describe.options.describeAll);
+    EXPECT_TRUE(parse({"--describe-all"}).options.describeAll);
+
     Parsed window = parse({"--offscreen", "--window-size", "1024x768"});
     ASSERT_FALSE(window.exit) << window.err;
     EXPECT_EQ(window.options.windowWidth, 1024);
@@ -115,8 +122,9 @@ TEST(AppOptions, HelpNamesEveryOptionAndEndsTheRunWithZero) {
     Parsed p = parse({"--help"});
     ASSERT_TRUE(p.exit);
     EXPECT_EQ(*p.exit, 0);
-    for (const char* option : {"--headless", "--offscreen", "--script", "--save-dir", "--seed",
-                               "--fps", "--platform", "--scene", "--level", "--check-content"})
+    for (const char* option :
+         {"--headless", "--offscreen", "--script", "--save-dir", "--seed", "--fps", "--platform",
+          "--scene", "--level", "--check-content", "--describe", "--describe-all", "--markdown"})
         EXPECT_THAT(p.out, HasSubstr(option)) << option;
     // The range of --level is the level table's.
     EXPECT_THAT(p.out, HasSubstr("Start level N (0-19)"));
@@ -135,6 +143,8 @@ TEST(AppOptions, ABadCommandLineIsRefusedWithAMessage) {
         {"--teleport"},
         {"--window-size", "big"},
         {"--window-size", "100x100"},
+        {"--describe", ""},
+        {"--describe", "Text", "--describe-all"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);

@@ -6,7 +6,7 @@
 namespace sb::test {
 
 SB_REFLECT(RpGauge, Behaviour) {
-    r.field("level", &RpGauge::level);
+    r.field("level", &RpGauge::level).describe("How full the gauge is");
     r.field("ticks", &RpGauge::ticks);
     r.field("on", &RpGauge::on);
     r.field("label", &RpGauge::label);

@@ -21,6 +21,7 @@ namespace {
 
 using test::RpGauge;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Status = ScriptRunner::Status;
 
 class Runner : public ::testing::Test {
@@ -383,6 +384,40 @@ TEST_F(Runner, PrintWritesOneJsonLineAndDumpTheTree) {
     EXPECT_THAT(out.str(), HasSubstr("scene \"Test\" (build index 0, active)"));
     EXPECT_THAT(out.str(), HasSubstr("  \"rig\" active\n    [RpGauge]\n      level = 2.5\n"));
     EXPECT_THAT(out.str(), HasSubstr("\"car c\" tag=TrafficCar inactive"));
+
+    // Descriptions only on request, so the plain dump that scripts and traces compare stays
+    // as it was; a field without one gets no comment.
+    EXPECT_THAT(out.str(), Not(HasSubstr("  # ")));
+    out.str("");
+    EXPECT_EQ(line("dump --describe"), Status::Ok);
+    EXPECT_THAT(out.str(), HasSubstr("      level = 2.5  # How full the gauge is\n      ticks = "));
+    EXPECT_EQ(line("dump --describe now"), Status::Error);
+    EXPECT_EQ(line("dump \"--describe\""), Status::Error);
+}
+
+// The command and condition tables give the help and the errors alike, so neither can leave
+// a command out.
+TEST_F(Runner, HelpAndTheUnknownWordErrorsComeFromTheSameTables) {
+    EXPECT_EQ(line("help"), Status::Ok);
+    const std::string help = out.str();
+    EXPECT_THAT(help, HasSubstr("frames N                              run N frames\n"));
+    EXPECT_THAT(help, HasSubstr("focus off|on"));
+    EXPECT_THAT(help, HasSubstr("dump [--describe]"));
+    EXPECT_THAT(help, HasSubstr("conditions:\n  scene == NAME"));
+    EXPECT_THAT(help, HasSubstr("  nolog \"LINE\""));
+    EXPECT_THAT(help, HasSubstr("  comparisons: == != < <= > >=\n"));
+    EXPECT_EQ(line("help me"), Status::Error);
+
+    EXPECT_EQ(line("jump 3"), Status::Error);
+    EXPECT_THAT(err.str(), HasSubstr("unknown command \"jump\" (frames, wait, click, call, key, "
+                                     "keydown, keyup, stick, mouse, focus, expect, until, set, "
+                                     "print, dump, screenshot, help)"));
+    EXPECT_EQ(line("expect colour == red"), Status::Error);
+    EXPECT_THAT(err.str(), HasSubstr("unknown condition \"colour\" (scene, buildindex, timescale, "
+                                     "text, active, activeself, enabled, value, prefs, count, "
+                                     "log, nolog)"));
+    EXPECT_EQ(line("expect timescale >> 1"), Status::Error);
+    EXPECT_THAT(err.str(), HasSubstr("unknown comparison \">>\" (==, !=, <, <=, >, >=)"));
 }
 
 // What `expect` reads besides operands prints under the same words: the scene, its build index,

@@ -67,11 +67,13 @@ void Animation::playOp(const std::string& name) {
 }
 
 SB_REFLECT(Animation, Behaviour) {
-    r.field("clips", &Animation::clips);
-    r.field("playAutomatically", &Animation::playAutomatically);
-    r.field("speed", &Animation::speed);
-    r.op("play", &Animation::playOp);
-    r.op("stop", &Animation::stop);
+    r.field("clips", &Animation::clips).describe("The clips that play plays by name");
+    r.field("playAutomatically", &Animation::playAutomatically)
+        .describe("Clip started at the first run (\"\" none)");
+    r.field("speed", &Animation::speed).describe("Playback speed");
+    r.op("play", &Animation::playOp)
+        .describe("Plays the named clip from its start (or keeps it running)");
+    r.op("stop", &Animation::stop).describe("Stops the clip playing");
 }
 
 }  // namespace sb

@@ -263,9 +263,11 @@ void Animator::advance(float dt) {
 }
 
 SB_REFLECT(Animator, Behaviour) {
-    r.field("controller", &Animator::controller);
-    r.op("setTrigger", &Animator::setTrigger);
-    r.op("resetTrigger", &Animator::resetTrigger);
+    r.field("controller", &Animator::controller)
+        .describe("The state machine (content/anim/*.json)");
+    r.op("setTrigger", &Animator::setTrigger)
+        .describe("Sets the named trigger; it stays set until a transition uses it");
+    r.op("resetTrigger", &Animator::resetTrigger).describe("Clears the named trigger");
 }
 
 }  // namespace sb

@@ -90,19 +90,25 @@ void AudioSource::onDestroy() {
 }
 
 SB_REFLECT(AudioSource, Behaviour) {
-    r.field("clip", &AudioSource::clip);
-    r.field("loop", &AudioSource::loop);
-    r.field("volume", &AudioSource::volume);
-    r.field("pitch", &AudioSource::pitch);
-    r.field("mute", &AudioSource::mute);
-    r.field("playOnStart", &AudioSource::playOnStart);
-    r.field("spatialBlend", &AudioSource::spatialBlend);
-    r.field("minDistance", &AudioSource::minDistance);
-    r.field("maxDistance", &AudioSource::maxDistance);
-    r.field("group", &AudioSource::group);
-    r.field("pausesWithGame", &AudioSource::pausesWithGame);
-    r.op("play", &AudioSource::play);
-    r.op("stop", &AudioSource::stop);
+    r.field("clip", &AudioSource::clip).describe("The source's own sound, played by play");
+    r.field("loop", &AudioSource::loop).describe("The clip plays over and over");
+    r.field("volume", &AudioSource::volume).describe("Loudness, 0-1");
+    r.field("pitch", &AudioSource::pitch).describe("Playback speed, 0.01-3");
+    r.field("mute", &AudioSource::mute).describe("Silences the source");
+    r.field("playOnStart", &AudioSource::playOnStart)
+        .describe("Play the clip each time the source is switched on or shown");
+    r.field("spatialBlend", &AudioSource::spatialBlend)
+        .describe("0 flat, 1 placed in the world (fainter with distance)");
+    r.field("minDistance", &AudioSource::minDistance)
+        .describe("Metres within which a placed sound is at full loudness");
+    r.field("maxDistance", &AudioSource::maxDistance)
+        .describe("Metres beyond which a placed sound fades no further");
+    r.field("group", &AudioSource::group)
+        .describe("Which volume setting applies: Effects, Music or Ambience");
+    r.field("pausesWithGame", &AudioSource::pausesWithGame)
+        .describe("The source pauses while the game is held (time scale 0)");
+    r.op("play", &AudioSource::play).describe("Plays the clip from its start");
+    r.op("stop", &AudioSource::stop).describe("Stops the clip");
 }
 
 }  // namespace sb

@@ -105,6 +105,9 @@ bool emptyReference(const Value& v) {
     if (auto* o = v.as<SceneObject*>()) return *o == nullptr;
     if (auto* c = v.as<Component*>()) return *c == nullptr;
     if (auto* s = v.as<std::string>()) return s->empty();
+    // A required list: empty, or with an entry that points at nothing.
+    if (auto* l = v.as<Value::List>())
+        return l->empty() || std::any_of(l->begin(), l->end(), emptyReference);
     return false;
 }
 

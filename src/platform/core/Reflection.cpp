@@ -310,6 +310,7 @@ namespace sb {
 // The base types, so that content can switch a behaviour off ("enabled": false).
 SB_REFLECT(Component, Component) {}
 SB_REFLECT(Behaviour, Component) {
-    r.property("enabled", &Behaviour::enabled, &Behaviour::setEnabled);
+    r.property("enabled", &Behaviour::enabled, &Behaviour::setEnabled)
+        .describe("The component runs (its per-frame callbacks and its timed sequences)");
 }
 }  // namespace sb

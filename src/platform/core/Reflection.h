@@ -54,6 +54,9 @@ class CloneMap {
 struct FieldInfo {
     std::string name;
     std::string expected;  // what a value must look like, for error messages
+    // What the field means to whoever sets it in content or reads it in a script; shown by
+    // `dump --describe`, `shiftbot --describe TYPE` and docs/names.md.
+    std::string description;
     bool isStatic = false;
     bool required = false;  // a reference that must resolve to something
     std::function<Value(const Component*)> get;
@@ -71,6 +74,7 @@ std::string convertArg(ArgKind kind, const Value& in, Value& out);
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    std::string description;  // what calling it does, for the same readers as a field's
     // The argument is converted to the operation's kind; returns "" or what was wrong.
     std::function<std::string(Component&, const Value&)> invoke;
 };
@@ -141,6 +145,16 @@ class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // The one-line description of the field or operation registered just before:
+    //   r.field("carshitcount", ...).describe("traffic cars destroyed in this level");
+    TypeBuilder& describe(std::string text) {
+        if (last_ == Last::Field && !info_.fields.empty())
+            info_.fields.back().description = std::move(text);
+        else if (last_ == Last::Op && !info_.ops.empty())
+            info_.ops.back().description = std::move(text);
+        return *this;
+    }
+
     template <class F>
     TypeBuilder& field(std::string name, F T::*member, bool required = false) {
         using C = Codec<F>;
@@ -159,12 +173,15 @@ class TypeBuilder {
             C::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
         };
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
     // A reference the object cannot work without: the loader rejects a file that leaves it
-    // empty or points it at nothing.
+    // empty or points it at nothing (a list: that has no entries, or an entry pointing at
+    // nothing), and --check-content with it.
     template <class F>
     TypeBuilder& required(std::string name, F T::*member) {
+        static_assert(Codec<F>::isReference, "only a reference or a list of them can be required");
         return field(std::move(name), member, true);
     }
 
@@ -213,6 +230,7 @@ class TypeBuilder {
             (static_cast<T&>(to).*setter)((static_cast<const T&>(from).*getter)());
         };
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -229,6 +247,7 @@ class TypeBuilder {
         };
         f.assign = [variable](Component*, const Value& v) { return C::assign(*variable, v); };
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -273,10 +292,14 @@ class TypeBuilder {
             return {};
         };
         info_.ops.push_back(std::move(o));
+        last_ = Last::Op;
         return *this;
     }
 
+    enum class Last { None, Field, Op };
+
     TypeInfo& info_;
+    Last last_ = Last::None;
 };
 
 template <class T, class Base>
@@ -305,9 +328,13 @@ struct TypeRegistrar {
 // class, in its .cpp (a class of static fields only names itself as its base):
 //
 //   SB_REFLECT(TimeController_QVD1, sb::Behaviour) {
-//       r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel);
-//       r.op("Pasue", &TimeController_QVD1::Pasue);
+//       r.field("timeToCompleteLevel", &TimeController_QVD1::timeToCompleteLevel)
+//           .describe("Seconds left on the level's countdown");
+//       r.op("Pasue", &TimeController_QVD1::Pasue).describe("Pauses the game");
 //   }
+//
+// Every field and operation gets a description: what it means to whoever sets it in content
+// or names it in a script. `shiftbot --describe-all` fails on one without.
 #define SB_REFLECT(T, Base)                                                                      \
     static void sbDescribe_##T(::sb::TypeBuilder<T>& r);                                         \
     [[maybe_unused]] static const ::sb::TypeRegistrar<T, Base> sbRegistrar_##T{#T,               \

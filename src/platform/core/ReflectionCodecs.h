@@ -332,7 +332,9 @@ struct Codec<OpBinding> {
 template <class E>
 struct Codec<std::vector<E>> {
     using C = Codec<E>;
-    static constexpr bool isReference = false;
+    // A list of references can be required too: then it must hold at least one entry and
+    // every entry must point at something.
+    static constexpr bool isReference = C::isReference;
     static std::string expected() { return "an array of " + C::expected(); }
     static Value get(const std::vector<E>& v) {
         Value::List out;

@@ -16,7 +16,8 @@ ShapeKey BoxCollider::shapeKey(const Vec3& lossyScale) const {
 }
 
 SB_REFLECT(BoxCollider, Collider) {
-    r.property("size", &BoxCollider::size, &BoxCollider::setSize);
+    r.property("size", &BoxCollider::size, &BoxCollider::setSize)
+        .describe("Edge lengths of the box, in the object's own units");
 }
 
 }  // namespace sb

@@ -40,9 +40,12 @@ ShapeKey CapsuleCollider::shapeKey(const Vec3& lossyScale) const {
 }
 
 SB_REFLECT(CapsuleCollider, Collider) {
-    r.property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius);
-    r.property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight);
-    r.property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
+    r.property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
+        .describe("Radius of the capsule");
+    r.property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
+        .describe("Whole length of the capsule, caps included");
+    r.property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection)
+        .describe("Axis of the capsule: 0 X, 1 Y, 2 Z");
 }
 
 }  // namespace sb

@@ -68,8 +68,10 @@ float Collider::usable(float size) const {
 }
 
 SB_REFLECT(Collider, Component) {
-    r.property("isTrigger", &Collider::isTrigger, &Collider::setTrigger);
-    r.property("center", &Collider::center, &Collider::setCenter);
+    r.property("isTrigger", &Collider::isTrigger, &Collider::setTrigger)
+        .describe("A trigger senses other colliders and stops nothing");
+    r.property("center", &Collider::center, &Collider::setCenter)
+        .describe("The shape's centre in the object's own space");
 }
 
 }  // namespace sb

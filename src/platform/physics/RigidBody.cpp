@@ -217,15 +217,23 @@ void RigidBody::wakeUp() {
 }
 
 SB_REFLECT(RigidBody, Component) {
-    r.property("mass", &RigidBody::mass, &RigidBody::setMass);
-    r.property("useGravity", &RigidBody::useGravity, &RigidBody::setUseGravity);
-    r.property("isKinematic", &RigidBody::isKinematic, &RigidBody::setKinematic);
-    r.property("drag", &RigidBody::drag, &RigidBody::setDrag);
-    r.property("angularDrag", &RigidBody::angularDrag, &RigidBody::setAngularDrag);
-    r.property("freezeRotation", &RigidBody::freezeRotation, &RigidBody::setFreezeRotation);
-    r.property("isDebris", &RigidBody::isDebris, &RigidBody::setDebris);
-    r.property("velocity", &RigidBody::velocity, &RigidBody::setVelocity);
-    r.property("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
+    r.property("mass", &RigidBody::mass, &RigidBody::setMass).describe("Mass, in kilograms");
+    r.property("useGravity", &RigidBody::useGravity, &RigidBody::setUseGravity)
+        .describe("Gravity pulls the body");
+    r.property("isKinematic", &RigidBody::isKinematic, &RigidBody::setKinematic)
+        .describe("Moved by code only: forces and contacts do not move it");
+    r.property("drag", &RigidBody::drag, &RigidBody::setDrag).describe("Linear drag per second");
+    r.property("angularDrag", &RigidBody::angularDrag, &RigidBody::setAngularDrag)
+        .describe("Angular drag per second");
+    r.property("freezeRotation", &RigidBody::freezeRotation, &RigidBody::setFreezeRotation)
+        .describe("Contacts and forces do not turn the body");
+    r.property("isDebris", &RigidBody::isDebris, &RigidBody::setDebris)
+        .describe(
+            "One of many small pieces thrown about together (a building's blocks); cheaper to add");
+    r.property("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
+        .describe("World-space velocity, in metres per second");
+    r.property("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity)
+        .describe("World-space angular velocity, in radians per second");
 }
 
 }  // namespace sb

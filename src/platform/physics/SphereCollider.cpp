@@ -19,7 +19,8 @@ ShapeKey SphereCollider::shapeKey(const Vec3& lossyScale) const {
 }
 
 SB_REFLECT(SphereCollider, Collider) {
-    r.property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
+    r.property("radius", &SphereCollider::radius, &SphereCollider::setRadius)
+        .describe("Radius of the sphere (scaled by the largest axis of the object's scale)");
 }
 
 }  // namespace sb

@@ -12,13 +12,15 @@
 namespace sb {
 
 SB_REFLECT(Camera, Behaviour) {
-    r.field("fieldOfView", &Camera::fieldOfView);
-    r.field("orthographic", &Camera::orthographic);
-    r.field("orthographicSize", &Camera::orthographicSize);
-    r.field("nearClip", &Camera::nearClip);
-    r.field("farClip", &Camera::farClip);
-    r.field("clearColor", &Camera::clearColor);
-    r.field("depth", &Camera::depth);
+    r.field("fieldOfView", &Camera::fieldOfView).describe("Vertical field of view, in degrees");
+    r.field("orthographic", &Camera::orthographic).describe("Orthographic instead of perspective");
+    r.field("orthographicSize", &Camera::orthographicSize)
+        .describe("World units from the centre of an orthographic view to its top edge");
+    r.field("nearClip", &Camera::nearClip).describe("Nearest distance drawn, in metres");
+    r.field("farClip", &Camera::farClip).describe("Farthest distance drawn, in metres");
+    r.field("clearColor", &Camera::clearColor)
+        .describe("The sky's colour where no environment paints a gradient");
+    r.field("depth", &Camera::depth).describe("Order among cameras; only the main one draws");
 }
 
 Mat4 Camera::viewMatrix() const {

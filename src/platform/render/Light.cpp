@@ -6,9 +6,9 @@
 namespace sb {
 
 SB_REFLECT(Light, Behaviour) {
-    r.field("color", &Light::color);
-    r.field("intensity", &Light::intensity);
-    r.field("ambientColor", &Light::ambientColor);
+    r.field("color", &Light::color).describe("Colour of the sunlight");
+    r.field("intensity", &Light::intensity).describe("Strength of the sunlight");
+    r.field("ambientColor", &Light::ambientColor).describe("Light that reaches every surface");
 }
 
 Vec3 Light::direction() const {

@@ -7,9 +7,13 @@
 namespace sb {
 
 SB_REFLECT(MeshRenderer, Behaviour) {
-    r.field("mesh", &MeshRenderer::mesh);
-    r.field("materials", &MeshRenderer::materials);
-    r.property("color", &MeshRenderer::color, &MeshRenderer::setColor);
+    r.field("mesh", &MeshRenderer::mesh)
+        .describe("The built-in mesh: Cube, Sphere, Cylinder, Capsule, Plane or Quad");
+    r.field("materials", &MeshRenderer::materials)
+        .describe(
+            "Surfaces: {\"color\": [r, g, b, a], \"emission\": [r, g, b]}; the first is drawn");
+    r.property("color", &MeshRenderer::color, &MeshRenderer::setColor)
+        .describe("Colour of the first material");
 }
 
 Material* MeshRenderer::material(int index) {

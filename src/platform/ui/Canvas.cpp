@@ -33,9 +33,14 @@ void Canvas::onDestroy() {
 }
 
 SB_REFLECT(Canvas, Component) {
-    r.field("referenceResolution", &Canvas::referenceResolution);
-    r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    r.field("sortingOrder", &Canvas::sortingOrder);
+    r.field("referenceResolution", &Canvas::referenceResolution)
+        .describe("The screen size the UI was laid out for, in reference pixels (800 x 480)");
+    r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .describe(
+            "How the UI scales with the window: 0 follows its width, 1 its height, between blends "
+            "them");
+    r.field("sortingOrder", &Canvas::sortingOrder)
+        .describe("Drawing order among canvases; higher is drawn on top");
 }
 
 }  // namespace sb

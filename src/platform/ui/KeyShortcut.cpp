@@ -10,10 +10,13 @@
 namespace sb {
 
 SB_REFLECT(KeyShortcut, Behaviour) {
-    r.field("keys", &KeyShortcut::keys);
-    r.field("padButtons", &KeyShortcut::padButtons);
-    r.field("mouseButton", &KeyShortcut::mouseButton);
-    r.field("button", &KeyShortcut::button);
+    r.field("keys", &KeyShortcut::keys).describe("Keys that work the button as a finger would");
+    r.field("padButtons", &KeyShortcut::padButtons)
+        .describe("Game-controller buttons that work the button");
+    r.field("mouseButton", &KeyShortcut::mouseButton)
+        .describe("Mouse button that works it: 0 primary, 1 secondary, 2 middle, -1 none");
+    r.field("button", &KeyShortcut::button)
+        .describe("The button it works (unset: the one on its own object)");
 }
 
 void KeyShortcut::onStart() {

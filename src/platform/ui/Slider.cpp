@@ -39,13 +39,20 @@ void Slider::applyToRects() const {
 }
 
 SB_REFLECT(Slider, Behaviour) {
-    r.property("value", &Slider::value, &Slider::setValueWithoutNotify);
-    r.field("direction", &Slider::direction);
-    r.field("fillRect", &Slider::fillRect);
-    r.field("handleRect", &Slider::handleRect);
-    r.field("interactable", &Slider::interactable);
-    r.field("resetOnRelease", &Slider::resetOnRelease);
-    r.field("onValue", &Slider::onValue);
+    r.property("value", &Slider::value, &Slider::setValueWithoutNotify)
+        .describe("The value shown, 0-1; setting it runs onValue when it changes");
+    r.field("direction", &Slider::direction)
+        .describe("Which way the bar fills: LeftToRight, RightToLeft, BottomToTop or TopToBottom");
+    r.field("fillRect", &Slider::fillRect)
+        .describe("The fill's rectangle, stretched from the bar's start to the value");
+    r.field("handleRect", &Slider::handleRect)
+        .describe("The handle's rectangle, placed at the value (optional)");
+    r.field("interactable", &Slider::interactable)
+        .describe("A finger or the mouse can drag the value");
+    r.field("resetOnRelease", &Slider::resetOnRelease)
+        .describe("Lifting the finger brings the value back to 0 (a pedal)");
+    r.field("onValue", &Slider::onValue)
+        .describe("Operation run with the new value when it changes");
 }
 
 }  // namespace sb

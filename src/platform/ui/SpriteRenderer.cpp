@@ -30,12 +30,13 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 SB_REFLECT(SpriteRenderer, Behaviour) {
-    r.field("sprite", &SpriteRenderer::sprite);
-    r.field("color", &SpriteRenderer::color);
-    r.field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
-    r.field("flipX", &SpriteRenderer::flipX);
-    r.field("flipY", &SpriteRenderer::flipY);
-    r.field("sortingOrder", &SpriteRenderer::sortingOrder);
+    r.field("sprite", &SpriteRenderer::sprite).describe("The picture drawn in the world");
+    r.field("color", &SpriteRenderer::color).describe("Tint of the picture");
+    r.field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit).describe("Sprite pixels per metre");
+    r.field("flipX", &SpriteRenderer::flipX).describe("Mirrors the picture left to right");
+    r.field("flipY", &SpriteRenderer::flipY).describe("Mirrors the picture top to bottom");
+    r.field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .describe("Drawing order among world sprites; higher is drawn on top");
 }
 
 }  // namespace sb

@@ -34,13 +34,17 @@ const TextLayout& Text::layout(Vec2 sizePx, float pxPerUnit) const {
 }
 
 SB_REFLECT(Text, Behaviour) {
-    r.field("text", &Text::text);
-    r.field("fontSize", &Text::fontSize);
-    r.field("color", &Text::color);
-    r.field("alignment", &Text::alignment);
-    r.field("wrap", &Text::wrap);
-    r.field("minFontSize", &Text::minFontSize);
-    r.field("raycastTarget", &Text::raycastTarget);
+    r.field("text", &Text::text).describe("What the label shows");
+    r.field("fontSize", &Text::fontSize).describe("Line height in reference pixels");
+    r.field("color", &Text::color).describe("Colour of the text");
+    r.field("alignment", &Text::alignment)
+        .describe(
+            "Where the text sits in its rectangle (UpperLeft, MiddleCenter, LowerRight, ...)");
+    r.field("wrap", &Text::wrap).describe("Wrap at spaces to fit the rectangle's width");
+    r.field("minFontSize", &Text::minFontSize)
+        .describe("Smallest size the text shrinks to when it does not fit");
+    r.field("raycastTarget", &Text::raycastTarget)
+        .describe("Presses on the label stop here (and go to the button it belongs to, if any)");
 }
 
 }  // namespace sb

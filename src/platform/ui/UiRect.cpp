@@ -23,10 +23,18 @@ void UiRect::place(Vec2 anchor, Vec2 position, Vec2 newSize, Vec2 newPivot) {
 }
 
 SB_REFLECT(UiRect, Component) {
-    r.field("anchorMin", &UiRect::anchorMin);
-    r.field("anchorMax", &UiRect::anchorMax);
-    r.field("size", &UiRect::size);
-    r.field("pivot", &UiRect::pivot);
+    r.field("anchorMin", &UiRect::anchorMin)
+        .describe(
+            "Lower-left corner of the anchor box, as fractions (0-1) of the parent's rectangle");
+    r.field("anchorMax", &UiRect::anchorMax)
+        .describe(
+            "Upper-right corner of the anchor box, as fractions (0-1) of the parent's rectangle");
+    r.field("size", &UiRect::size)
+        .describe(
+            "Size beyond the anchor box in reference pixels (the full size for point anchors)");
+    r.field("pivot", &UiRect::pivot)
+        .describe(
+            "The point of the rectangle (fractions of its size) that sits at the anchor point");
 }
 
 }  // namespace sb

@@ -16,13 +16,15 @@
 namespace sb {
 
 SB_REFLECT(AdOverlay, Behaviour) {
-    r.field("placementId", &AdOverlay::placementId);
-    r.field("rewarded", &AdOverlay::rewarded);
-    r.field("remaining", &AdOverlay::remaining);
-    r.field("earnedReward", &AdOverlay::earnedReward);
-    r.field("label", &AdOverlay::label);
-    r.op("Close", &AdOverlay::Close);
-    r.op("Click", &AdOverlay::Click);
+    r.field("placementId", &AdOverlay::placementId).describe("Placement ID of the ad shown");
+    r.field("rewarded", &AdOverlay::rewarded)
+        .describe("A rewarded video (earned by watching it to the end)");
+    r.field("remaining", &AdOverlay::remaining)
+        .describe("Seconds of video still to play (real time)");
+    r.field("earnedReward", &AdOverlay::earnedReward).describe("The video has played to its end");
+    r.field("label", &AdOverlay::label).describe("The ad's label");
+    r.op("Close", &AdOverlay::Close).describe("Closes the ad (its close button)");
+    r.op("Click", &AdOverlay::Click).describe("A press on the ad itself");
 }
 
 namespace {

@@ -22,7 +22,8 @@ void ParticleEffect::onFrame() {
 }
 
 SB_REFLECT(ParticleEffect, Behaviour) {
-    r.field("maxLifeTime", &ParticleEffect::maxLifeTime);
+    r.field("maxLifeTime", &ParticleEffect::maxLifeTime)
+        .describe("Seconds after which the effect is removed whatever its particles do");
 }
 
 }  // namespace sb

@@ -116,23 +116,35 @@ void ParticleSystem::finish() {
 }
 
 SB_REFLECT(ParticleSystem, Behaviour) {
-    r.field("burst", &ParticleSystem::burst);
-    r.field("rate", &ParticleSystem::rate);
-    r.field("duration", &ParticleSystem::duration);
-    r.field("lifeMin", &ParticleSystem::lifeMin);
-    r.field("lifeMax", &ParticleSystem::lifeMax);
-    r.field("speedMin", &ParticleSystem::speedMin);
-    r.field("speedMax", &ParticleSystem::speedMax);
-    r.field("spread", &ParticleSystem::spread);
-    r.field("gravity", &ParticleSystem::gravity);
-    r.field("drag", &ParticleSystem::drag);
-    r.field("startSize", &ParticleSystem::startSize);
-    r.field("endSize", &ParticleSystem::endSize);
-    r.field("startColor", &ParticleSystem::startColor);
-    r.field("endColor", &ParticleSystem::endColor);
-    r.field("additive", &ParticleSystem::additive);
-    r.field("destroyWhenDone", &ParticleSystem::destroyWhenDone);
-    r.field("maxParticles", &ParticleSystem::maxParticles);
+    r.field("burst", &ParticleSystem::burst).describe("Particles emitted at once at the start");
+    r.field("rate", &ParticleSystem::rate).describe("Particles per second after the burst");
+    r.field("duration", &ParticleSystem::duration).describe("Seconds of emission");
+    r.field("lifeMin", &ParticleSystem::lifeMin)
+        .describe("Shortest life of a particle, in seconds");
+    r.field("lifeMax", &ParticleSystem::lifeMax).describe("Longest life of a particle, in seconds");
+    r.field("speedMin", &ParticleSystem::speedMin)
+        .describe("Slowest start speed of a particle, in metres per second");
+    r.field("speedMax", &ParticleSystem::speedMax)
+        .describe("Fastest start speed of a particle, in metres per second");
+    r.field("spread", &ParticleSystem::spread)
+        .describe(
+            "Half-angle of the emission cone around the object's up axis, in degrees (180: a "
+            "sphere)");
+    r.field("gravity", &ParticleSystem::gravity)
+        .describe("Downward pull on the particles, in metres per second squared");
+    r.field("drag", &ParticleSystem::drag).describe("Share of a particle's speed lost per second");
+    r.field("startSize", &ParticleSystem::startSize)
+        .describe("Size of a particle when it appears, in metres");
+    r.field("endSize", &ParticleSystem::endSize)
+        .describe("Size of a particle at the end of its life, in metres");
+    r.field("startColor", &ParticleSystem::startColor)
+        .describe("Colour of a particle when it appears");
+    r.field("endColor", &ParticleSystem::endColor).describe("Colour a particle fades to");
+    r.field("additive", &ParticleSystem::additive)
+        .describe("Glowing particles (fire, sparks) instead of alpha-blended ones (smoke)");
+    r.field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
+        .describe("Remove the object once every particle has died");
+    r.field("maxParticles", &ParticleSystem::maxParticles).describe("Most particles alive at once");
 }
 
 }  // namespace sb

@@ -171,20 +171,36 @@ void VirtualJoystick::readInput() {
 }
 
 SB_REFLECT(VirtualJoystick, Behaviour) {
-    r.field("joystickName", &VirtualJoystick::joystickName);
-    r.field("target", &VirtualJoystick::target);
-    r.field("radius", &VirtualJoystick::radius);
-    r.field("deadZone", &VirtualJoystick::deadZone);
-    r.field("playerStick", &VirtualJoystick::playerStick);
-    r.field("horizontalAction", &VirtualJoystick::horizontalAction);
-    r.field("horizontalAxis", &VirtualJoystick::horizontalAxis);
-    r.field("horizontalSpeed", &VirtualJoystick::horizontalSpeed);
-    r.field("horizontalInverted", &VirtualJoystick::horizontalInverted);
-    r.field("verticalAction", &VirtualJoystick::verticalAction);
-    r.field("verticalAxis", &VirtualJoystick::verticalAxis);
-    r.field("verticalSpeed", &VirtualJoystick::verticalSpeed);
-    r.field("verticalInverted", &VirtualJoystick::verticalInverted);
-    r.field("knob", &VirtualJoystick::knob);
+    r.field("joystickName", &VirtualJoystick::joystickName)
+        .describe("The stick's name in its move events (\"playerjoystick\", ...)");
+    r.field("target", &VirtualJoystick::target)
+        .describe("The object the stick's axis actions move");
+    r.field("radius", &VirtualJoystick::radius)
+        .describe("How far the knob travels from the pivot, in reference pixels");
+    r.field("deadZone", &VirtualJoystick::deadZone)
+        .describe("Axis values shorter than this count as centred");
+    r.field("playerStick", &VirtualJoystick::playerStick)
+        .describe("The keyboard and gamepad drive this stick on desktop");
+    r.field("horizontalAction", &VirtualJoystick::horizontalAction)
+        .describe(
+            "What the horizontal axis does to the target: None, TranslateWorld or TranslateLocal");
+    r.field("horizontalAxis", &VirtualJoystick::horizontalAxis)
+        .describe("The target's axis the horizontal deflection moves along (X, Y or Z)");
+    r.field("horizontalSpeed", &VirtualJoystick::horizontalSpeed)
+        .describe("Metres per second at full horizontal deflection");
+    r.field("horizontalInverted", &VirtualJoystick::horizontalInverted)
+        .describe("The horizontal axis moves the other way");
+    r.field("verticalAction", &VirtualJoystick::verticalAction)
+        .describe(
+            "What the vertical axis does to the target: None, TranslateWorld or TranslateLocal");
+    r.field("verticalAxis", &VirtualJoystick::verticalAxis)
+        .describe("The target's axis the vertical deflection moves along (X, Y or Z)");
+    r.field("verticalSpeed", &VirtualJoystick::verticalSpeed)
+        .describe("Metres per second at full vertical deflection");
+    r.field("verticalInverted", &VirtualJoystick::verticalInverted)
+        .describe("The vertical axis moves the other way");
+    r.field("knob", &VirtualJoystick::knob)
+        .describe("The UI object moved with the stick (optional)");
 }
 
 }  // namespace sb

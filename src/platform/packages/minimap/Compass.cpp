@@ -25,9 +25,12 @@ void Compass::onAfterFrame() {
 }
 
 SB_REFLECT(Compass, Behaviour) {
-    r.field("headingObject", &Compass::headingObject);
-    r.field("needle", &Compass::needle);
-    r.op("setmapplayer_obj", &Compass::setmapplayer_obj);
+    r.field("headingObject", &Compass::headingObject)
+        .describe("The object whose heading the needle follows");
+    r.field("needle", &Compass::needle)
+        .describe("The UI object turned (unset: the compass's own object)");
+    r.op("setmapplayer_obj", &Compass::setmapplayer_obj)
+        .describe("Makes the compass follow the given object's heading (null keeps the last one)");
 }
 
 }  // namespace sb

@@ -196,19 +196,24 @@ void Minimap::onAfterFrame() {
 }
 
 SB_REFLECT(Minimap, Behaviour) {
-    r.field("target", &Minimap::target);
-    r.field("worldRadius", &Minimap::worldRadius);
-    r.field("rotateWithTarget", &Minimap::rotateWithTarget);
-    r.field("roadTag", &Minimap::roadTag);
-    r.field("buildingTag", &Minimap::buildingTag);
-    r.field("carTag", &Minimap::carTag);
-    r.field("dotSize", &Minimap::dotSize);
-    r.field("arrowSize", &Minimap::arrowSize);
-    r.field("roadColor", &Minimap::roadColor);
-    r.field("buildingColor", &Minimap::buildingColor);
-    r.field("carColor", &Minimap::carColor);
-    r.field("arrowColor", &Minimap::arrowColor);
-    r.op("setTarget", &Minimap::setTarget);
+    r.field("target", &Minimap::target)
+        .describe("The object the map is centred on (the current form)");
+    r.field("worldRadius", &Minimap::worldRadius)
+        .describe("Metres of the world from the map's centre to its nearer edge");
+    r.field("rotateWithTarget", &Minimap::rotateWithTarget)
+        .describe("Turn the map so the target's heading points up (off: north up)");
+    r.field("roadTag", &Minimap::roadTag).describe("Tag of the objects drawn as roads");
+    r.field("buildingTag", &Minimap::buildingTag).describe("Tag of the objects drawn as buildings");
+    r.field("carTag", &Minimap::carTag).describe("Tag of the objects drawn as car dots");
+    r.field("dotSize", &Minimap::dotSize).describe("Size of a car dot, in reference pixels");
+    r.field("arrowSize", &Minimap::arrowSize)
+        .describe("Size of the target's arrow, in reference pixels");
+    r.field("roadColor", &Minimap::roadColor).describe("Colour of the roads");
+    r.field("buildingColor", &Minimap::buildingColor).describe("Colour of the buildings");
+    r.field("carColor", &Minimap::carColor).describe("Colour of the car dots");
+    r.field("arrowColor", &Minimap::arrowColor).describe("Colour of the target's arrow");
+    r.op("setTarget", &Minimap::setTarget)
+        .describe("Centres the map on the given object from now on");
 }
 
 }  // namespace sb

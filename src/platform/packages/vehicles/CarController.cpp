@@ -239,36 +239,58 @@ void CarController::placeWheelModels() {
 }
 
 SB_REFLECT(CarController, Behaviour) {
-    r.field("playerControl", &CarController::playerControl);
-    r.field("onScreenControls", &CarController::onScreenControls);
-    r.field("engineForce", &CarController::engineForce);
-    r.field("brakeForce", &CarController::brakeForce);
-    r.field("handbrakeForce", &CarController::handbrakeForce);
-    r.field("reverseForce", &CarController::reverseForce);
-    r.field("maxSpeed", &CarController::maxSpeed);
-    r.field("maxReverseSpeed", &CarController::maxReverseSpeed);
-    r.field("maxSteerAngle", &CarController::maxSteerAngle);
-    r.field("steerSpeed", &CarController::steerSpeed);
-    r.field("rollingResistance", &CarController::rollingResistance);
-    r.field("lateralGrip", &CarController::lateralGrip);
-    r.field("wheelPositions", &CarController::wheelPositions);
-    r.field("steeredWheels", &CarController::steeredWheels);
-    r.field("wheelRadius", &CarController::wheelRadius);
-    r.field("suspensionRest", &CarController::suspensionRest);
-    r.field("suspensionStiffness", &CarController::suspensionStiffness);
-    r.field("suspensionDamping", &CarController::suspensionDamping);
-    r.field("wheelModels", &CarController::wheelModels);
-    r.field("groundMask", &CarController::groundMask);
-    r.field("throttleInput", &CarController::throttleInput);
-    r.field("brakeInput", &CarController::brakeInput);
-    r.field("steerInput", &CarController::steerInput);
-    r.field("handbrakeInput", &CarController::handbrakeInput);
-    r.op("setPlayerControl", &CarController::setPlayerControl);
-    r.op("pressThrottle", &CarController::pressThrottle);
-    r.op("pressBrake", &CarController::pressBrake);
-    r.op("pressLeft", &CarController::pressLeft);
-    r.op("pressRight", &CarController::pressRight);
-    r.op("pressHandbrake", &CarController::pressHandbrake);
+    r.field("playerControl", &CarController::playerControl)
+        .describe("The player's controls (pedals, keys) drive the vehicle");
+    r.field("onScreenControls", &CarController::onScreenControls)
+        .describe("The pedals and buttons the desktop keys stand for (optional)");
+    r.field("engineForce", &CarController::engineForce)
+        .describe("Newtons of drive at full throttle");
+    r.field("brakeForce", &CarController::brakeForce).describe("Newtons of braking at full brake");
+    r.field("handbrakeForce", &CarController::handbrakeForce)
+        .describe("Newtons of the handbrake on the rear wheels");
+    r.field("reverseForce", &CarController::reverseForce)
+        .describe("Newtons of drive in reverse (braking from standstill)");
+    r.field("maxSpeed", &CarController::maxSpeed)
+        .describe("Km/h at which the engine stops pushing");
+    r.field("maxReverseSpeed", &CarController::maxReverseSpeed)
+        .describe("Top speed in reverse, in km/h");
+    r.field("maxSteerAngle", &CarController::maxSteerAngle)
+        .describe("Degrees the steered wheels turn at full lock");
+    r.field("steerSpeed", &CarController::steerSpeed)
+        .describe("How fast the wheels turn to the steering input, per second");
+    r.field("rollingResistance", &CarController::rollingResistance)
+        .describe("Rolling resistance, as a share of the weight");
+    r.field("lateralGrip", &CarController::lateralGrip)
+        .describe("How strongly a tyre resists sliding sideways");
+    r.field("wheelPositions", &CarController::wheelPositions)
+        .describe("The wheels in the car's own space (the steered ones first)");
+    r.field("steeredWheels", &CarController::steeredWheels)
+        .describe("How many of the first wheels steer");
+    r.field("wheelRadius", &CarController::wheelRadius).describe("Radius of a wheel, in metres");
+    r.field("suspensionRest", &CarController::suspensionRest)
+        .describe("Spring length at rest, in metres");
+    r.field("suspensionStiffness", &CarController::suspensionStiffness)
+        .describe("Spring stiffness per unit of mass (heavier cars sit the same)");
+    r.field("suspensionDamping", &CarController::suspensionDamping)
+        .describe("Damping of the springs");
+    r.field("wheelModels", &CarController::wheelModels)
+        .describe("Wheel models turned and rolled with the wheels (optional)");
+    r.field("groundMask", &CarController::groundMask).describe("Layers the wheels stand on");
+    r.field("throttleInput", &CarController::throttleInput)
+        .describe("Throttle, 0-1 (set by the controls, or by code)");
+    r.field("brakeInput", &CarController::brakeInput)
+        .describe("Brake, and reverse from standstill, 0-1");
+    r.field("steerInput", &CarController::steerInput).describe("Steering, -1 (left) to 1 (right)");
+    r.field("handbrakeInput", &CarController::handbrakeInput).describe("Handbrake on");
+    r.op("setPlayerControl", &CarController::setPlayerControl)
+        .describe("Hands the vehicle to the player's controls (true) or takes it away");
+    r.op("pressThrottle", &CarController::pressThrottle)
+        .describe("Throttle pedal down (true) or up");
+    r.op("pressBrake", &CarController::pressBrake).describe("Brake pedal down (true) or up");
+    r.op("pressLeft", &CarController::pressLeft).describe("Steer-left pad down (true) or up");
+    r.op("pressRight", &CarController::pressRight).describe("Steer-right pad down (true) or up");
+    r.op("pressHandbrake", &CarController::pressHandbrake)
+        .describe("Handbrake button down (true) or up");
 }
 
 }  // namespace sb

@@ -139,30 +139,43 @@ void MotorbikeController::onFrame() {
 }
 
 SB_REFLECT(MotorbikeController, Behaviour) {
-    r.field("automaticGear", &MotorbikeController::automaticGear);
-    r.field("cameraViews", &MotorbikeController::cameraViews);
-    r.field("rider", &MotorbikeController::rider);
-    r.field("gearSpeeds", &MotorbikeController::gearSpeeds);
-    r.field("idleRPM", &MotorbikeController::idleRPM);
-    r.field("maxRPM", &MotorbikeController::maxRPM);
-    r.field("shiftPowerMax", &MotorbikeController::shiftPowerMax);
-    r.field("shiftDrain", &MotorbikeController::shiftDrain);
-    r.field("shiftRecharge", &MotorbikeController::shiftRecharge);
-    r.field("shiftBoost", &MotorbikeController::shiftBoost);
-    r.field("crashTilt", &MotorbikeController::crashTilt);
-    r.field("speed", &MotorbikeController::speed);
-    r.field("currentGear", &MotorbikeController::currentGear);
-    r.field("NeutralGear", &MotorbikeController::NeutralGear);
-    r.field("motorRPM", &MotorbikeController::motorRPM);
-    r.field("shiftPower", &MotorbikeController::shiftPower);
-    r.field("crash", &MotorbikeController::crash);
-    r.field("accelFwd", &MotorbikeController::accelFwd);
-    r.field("accelBack", &MotorbikeController::accelBack);
-    r.field("steer", &MotorbikeController::steer);
-    r.field("brake", &MotorbikeController::brake);
-    r.field("shift", &MotorbikeController::shift);
-    r.op("gearUp", &MotorbikeController::gearUp);
-    r.op("gearDown", &MotorbikeController::gearDown);
+    r.field("automaticGear", &MotorbikeController::automaticGear)
+        .describe("The gear follows the speed (off: gearUp and gearDown change it)");
+    r.field("cameraViews", &MotorbikeController::cameraViews)
+        .describe("The bike's fixed camera views");
+    r.field("rider", &MotorbikeController::rider).describe("The rider's object");
+    r.field("gearSpeeds", &MotorbikeController::gearSpeeds)
+        .describe("Top speed of each gear, in km/h");
+    r.field("idleRPM", &MotorbikeController::idleRPM).describe("Engine revolutions at rest");
+    r.field("maxRPM", &MotorbikeController::maxRPM)
+        .describe("Engine revolutions at a gear's top speed");
+    r.field("shiftPowerMax", &MotorbikeController::shiftPowerMax)
+        .describe("A full shift (boost) bar");
+    r.field("shiftDrain", &MotorbikeController::shiftDrain)
+        .describe("Shift power used per second while boosting");
+    r.field("shiftRecharge", &MotorbikeController::shiftRecharge)
+        .describe("Shift power regained per second while not boosting");
+    r.field("shiftBoost", &MotorbikeController::shiftBoost)
+        .describe("Engine force factor while boosting with power left");
+    r.field("crashTilt", &MotorbikeController::crashTilt)
+        .describe("Degrees of lean beyond which the bike counts as crashed");
+    r.field("speed", &MotorbikeController::speed).describe("The bike's speed, in km/h; read only");
+    r.field("currentGear", &MotorbikeController::currentGear)
+        .describe("The gear: 0 neutral (or reverse when moving backwards), 1 and up");
+    r.field("NeutralGear", &MotorbikeController::NeutralGear).describe("The gearbox is in neutral");
+    r.field("motorRPM", &MotorbikeController::motorRPM).describe("Engine revolutions now");
+    r.field("shiftPower", &MotorbikeController::shiftPower).describe("Shift (boost) power left");
+    r.field("crash", &MotorbikeController::crash)
+        .describe("The bike has crashed (leans past crashTilt)");
+    r.field("accelFwd", &MotorbikeController::accelFwd)
+        .describe("Forward throttle, 0-1 (set by the riding controls)");
+    r.field("accelBack", &MotorbikeController::accelBack)
+        .describe("Backward throttle (brake, reverse), 0-1");
+    r.field("steer", &MotorbikeController::steer).describe("Steering, -1 to 1");
+    r.field("brake", &MotorbikeController::brake).describe("Handbrake on");
+    r.field("shift", &MotorbikeController::shift).describe("Boost on");
+    r.op("gearUp", &MotorbikeController::gearUp).describe("One gear up (manual gearbox)");
+    r.op("gearDown", &MotorbikeController::gearDown).describe("One gear down (manual gearbox)");
 }
 
 }  // namespace sb

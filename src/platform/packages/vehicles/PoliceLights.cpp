@@ -25,10 +25,10 @@ void PoliceLights::onFrame() {
 }
 
 SB_REFLECT(PoliceLights, Behaviour) {
-    r.field("active", &PoliceLights::active);
-    r.field("redLight", &PoliceLights::redLight);
-    r.field("blueLight", &PoliceLights::blueLight);
-    r.field("interval", &PoliceLights::interval);
+    r.field("active", &PoliceLights::active).describe("The lights flash");
+    r.field("redLight", &PoliceLights::redLight).describe("The red light's object");
+    r.field("blueLight", &PoliceLights::blueLight).describe("The blue light's object");
+    r.field("interval", &PoliceLights::interval).describe("Seconds each light stays on in turn");
 }
 
 }  // namespace sb

@@ -68,12 +68,15 @@ bool AIAiming::hasAnyTag(const SceneObject& o) const {
 }
 
 SB_REFLECT(AIAiming, Behaviour) {
-    r.field("TargetTag", &AIAiming::TargetTag);
-    r.field("Distance", &AIAiming::Distance);
-    r.field("AimDirection", &AIAiming::AimDirection);
-    r.field("TurnSpeed", &AIAiming::TurnSpeed);
-    r.field("FireInterval", &AIAiming::FireInterval);
-    r.field("RotateToTarget", &AIAiming::RotateToTarget);
+    r.field("TargetTag", &AIAiming::TargetTag).describe("Tags of the objects it aims at");
+    r.field("Distance", &AIAiming::Distance).describe("How far it looks for targets, in metres");
+    r.field("AimDirection", &AIAiming::AimDirection)
+        .describe("Smallest cosine between its forward axis and the target at which it fires");
+    r.field("TurnSpeed", &AIAiming::TurnSpeed)
+        .describe("Degrees per second it turns towards the target");
+    r.field("FireInterval", &AIAiming::FireInterval).describe("Seconds between launches");
+    r.field("RotateToTarget", &AIAiming::RotateToTarget)
+        .describe("Turns its object towards the target (off: aims only with the object's heading)");
 }
 
 }  // namespace sb

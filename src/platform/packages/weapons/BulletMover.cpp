@@ -17,8 +17,10 @@ void BulletMover::onFrame() {
 }
 
 SB_REFLECT(BulletMover, WeaponBase) {
-    r.field("Speed", &BulletMover::Speed);
-    r.field("LifeTime", &BulletMover::LifeTime);
+    r.field("Speed", &BulletMover::Speed)
+        .describe("Speed along the forward axis, in metres per second");
+    r.field("LifeTime", &BulletMover::LifeTime)
+        .describe("Seconds (scaled) until the projectile removes itself");
 }
 
 }  // namespace sb

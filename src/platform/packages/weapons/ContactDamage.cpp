@@ -98,11 +98,18 @@ void ContactDamage::hurt(SceneObject& target, const Vec3& centre) {
 }
 
 SB_REFLECT(ContactDamage, DamageBase) {
-    r.field("Explosive", &ContactDamage::Explosive);
-    r.field("ExplosionRadius", &ContactDamage::ExplosionRadius);
-    r.field("ExplosionForce", &ContactDamage::ExplosionForce);
-    r.field("EffectLifeTime", &ContactDamage::EffectLifeTime);
-    r.field("ReportHits", &ContactDamage::ReportHits);
+    r.field("Explosive", &ContactDamage::Explosive)
+        .describe(
+            "The projectile explodes: every damage receiver within ExplosionRadius is hurt and "
+            "bodies are pushed away");
+    r.field("ExplosionRadius", &ContactDamage::ExplosionRadius)
+        .describe("Reach of the blast, in metres");
+    r.field("ExplosionForce", &ContactDamage::ExplosionForce)
+        .describe("Push of the blast on rigid bodies at its centre");
+    r.field("EffectLifeTime", &ContactDamage::EffectLifeTime)
+        .describe("Seconds until the spawned effect is removed (0: never)");
+    r.field("ReportHits", &ContactDamage::ReportHits)
+        .describe("Report each hit to the HUD's hit marker (the player's projectiles)");
 }
 
 }  // namespace sb

@@ -5,10 +5,13 @@
 namespace sb {
 
 SB_REFLECT(DamageBase, Behaviour) {
-    r.field("Effect", &DamageBase::Effect);
-    r.field("Owner", &DamageBase::Owner);
-    r.field("Damage", &DamageBase::Damage);
-    r.field("TargetTag", &DamageBase::TargetTag);
+    r.field("Effect", &DamageBase::Effect)
+        .describe("Effect spawned where the projectile detonates");
+    r.field("Owner", &DamageBase::Owner)
+        .describe("Who fired the projectile (set by the launcher); it is never hurt by it");
+    r.field("Damage", &DamageBase::Damage).describe("Hit points removed per hit");
+    r.field("TargetTag", &DamageBase::TargetTag)
+        .describe("Tags of the objects the projectile may hurt");
 }
 
 }  // namespace sb

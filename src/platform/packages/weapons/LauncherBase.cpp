@@ -147,29 +147,45 @@ void LauncherBase::updateReload(double now) {
 }
 
 SB_REFLECT(LauncherBase, WeaponBase) {
-    r.field("Ammo", &LauncherBase::Ammo);
-    r.field("AmmoMax", &LauncherBase::AmmoMax);
-    r.field("ReloadTime", &LauncherBase::ReloadTime);
-    r.field("ShowHUD", &LauncherBase::ShowHUD);
-    r.field("TargetLockOnTexture", &LauncherBase::TargetLockOnTexture);
-    r.field("TargetLockedTexture", &LauncherBase::TargetLockedTexture);
-    r.field("DistanceLock", &LauncherBase::DistanceLock);
-    r.field("TimeToLock", &LauncherBase::TimeToLock);
-    r.field("AimDirection", &LauncherBase::AimDirection);
-    r.field("Seeker", &LauncherBase::Seeker);
-    r.field("MarkerLift", &LauncherBase::MarkerLift);
-    r.field("inHand", &LauncherBase::inHand);
-    r.field("SoundReloading", &LauncherBase::SoundReloading);
-    r.field("SoundReloaded", &LauncherBase::SoundReloaded);
-    r.field("timetolockcount", &LauncherBase::timetolockcount);
-    r.field("target", &LauncherBase::target);
-    r.field("torqueTemp", &LauncherBase::torqueTemp);
-    r.field("reloadTimeTemp", &LauncherBase::reloadTimeTemp);
-    r.field("audio", &LauncherBase::audio);
-    r.field("Reloading", &LauncherBase::Reloading);
-    r.field("ReloadingProcess", &LauncherBase::ReloadingProcess);
-    r.field("candidate", &LauncherBase::candidate);
-    r.field("lockmarker", &LauncherBase::lockmarker);
+    r.field("Ammo", &LauncherBase::Ammo).describe("Shots left before a reload");
+    r.field("AmmoMax", &LauncherBase::AmmoMax).describe("Shots after a reload");
+    r.field("ReloadTime", &LauncherBase::ReloadTime).describe("Seconds a reload takes");
+    r.field("ShowHUD", &LauncherBase::ShowHUD).describe("Draw the lock-on markers");
+    r.field("TargetLockOnTexture", &LauncherBase::TargetLockOnTexture)
+        .describe("Marker over a target while it is being locked on");
+    r.field("TargetLockedTexture", &LauncherBase::TargetLockedTexture)
+        .describe("Marker over a target once locked");
+    r.field("DistanceLock", &LauncherBase::DistanceLock)
+        .describe("How far lock-on looks for targets, in metres");
+    r.field("TimeToLock", &LauncherBase::TimeToLock)
+        .describe("Seconds a target must stay in the cone before it is locked");
+    r.field("AimDirection", &LauncherBase::AimDirection)
+        .describe(
+            "Smallest cosine between the aim and the direction to a target that lock-on accepts");
+    r.field("Seeker", &LauncherBase::Seeker).describe("Lock-on is on");
+    r.field("MarkerLift", &LauncherBase::MarkerLift)
+        .describe("Metres above the target's position the marker sits (a car's sits on the road)");
+    r.field("inHand", &LauncherBase::inHand)
+        .describe("The launcher its user holds: only then its marker shows");
+    r.field("SoundReloading", &LauncherBase::SoundReloading).describe("Sound of a reload starting");
+    r.field("SoundReloaded", &LauncherBase::SoundReloaded).describe("Sound of a reload done");
+    r.field("timetolockcount", &LauncherBase::timetolockcount)
+        .describe("When the current lock-on candidate was first seen; kept by the launcher");
+    r.field("target", &LauncherBase::target)
+        .describe("The locked target (null until locked); handed to the projectiles");
+    r.field("torqueTemp", &LauncherBase::torqueTemp)
+        .describe("Spin still to give TorqueObject; kept by the launcher");
+    r.field("reloadTimeTemp", &LauncherBase::reloadTimeTemp)
+        .describe("When the running reload began; kept by the launcher");
+    r.field("audio", &LauncherBase::audio)
+        .describe("The audio source of the launcher's own object");
+    r.field("Reloading", &LauncherBase::Reloading).describe("A reload is running");
+    r.field("ReloadingProcess", &LauncherBase::ReloadingProcess)
+        .describe("How far the running reload is, 0-1");
+    r.field("candidate", &LauncherBase::candidate)
+        .describe("The object lock-on aims at right now, locked or not (null when none qualifies)");
+    r.field("lockmarker", &LauncherBase::lockmarker)
+        .describe("The marker picture over the candidate (null until first shown)");
 }
 
 void LauncherBase::findAudioSource() {

@@ -34,12 +34,16 @@ void MissileMover::onFrame() {
 }
 
 SB_REFLECT(MissileMover, WeaponBase) {
-    r.field("Speed", &MissileMover::Speed);
-    r.field("SpeedMax", &MissileMover::SpeedMax);
-    r.field("Acceleration", &MissileMover::Acceleration);
-    r.field("TurnSpeed", &MissileMover::TurnSpeed);
-    r.field("LifeTime", &MissileMover::LifeTime);
-    r.field("TargetLockDelay", &MissileMover::TargetLockDelay);
+    r.field("Speed", &MissileMover::Speed).describe("Speed at launch, in metres per second");
+    r.field("SpeedMax", &MissileMover::SpeedMax).describe("Top speed, in metres per second");
+    r.field("Acceleration", &MissileMover::Acceleration)
+        .describe("Speeding up, in metres per second squared");
+    r.field("TurnSpeed", &MissileMover::TurnSpeed)
+        .describe("Degrees per second it turns towards its target");
+    r.field("LifeTime", &MissileMover::LifeTime)
+        .describe("Seconds (scaled) until the missile removes itself");
+    r.field("TargetLockDelay", &MissileMover::TargetLockDelay)
+        .describe("Seconds after launch before it starts steering");
 }
 
 }  // namespace sb

@@ -11,12 +11,15 @@ bool WeaponBase::hasTargetTag(const SceneObject& object) const {
 }
 
 SB_REFLECT(WeaponBase, Behaviour) {
-    r.field("Owner", &WeaponBase::Owner);
-    r.field("Target", &WeaponBase::Target);
-    r.field("TargetTag", &WeaponBase::TargetTag);
-    r.field("PhysicsProjectile", &WeaponBase::PhysicsProjectile);
-    r.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis);
-    r.field("TorqueObject", &WeaponBase::TorqueObject);
+    r.field("Owner", &WeaponBase::Owner)
+        .describe("Who fires (set by the launcher on its projectiles)");
+    r.field("Target", &WeaponBase::Target).describe("The target handed to a projectile mover");
+    r.field("TargetTag", &WeaponBase::TargetTag).describe("Tags of the objects lock-on considers");
+    r.field("PhysicsProjectile", &WeaponBase::PhysicsProjectile)
+        .describe("The projectile is moved by physics (launched with a force), not by its mover");
+    r.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis)
+        .describe("Spin given to TorqueObject per shot (a turning barrel)");
+    r.field("TorqueObject", &WeaponBase::TorqueObject).describe("The object spun per shot");
 }
 
 }  // namespace sb
