@@ -17,8 +17,10 @@
 using namespace sb;
 
 SB_REFLECT(FormButtons, sb::Behaviour) {
-    r.field("buttons", &FormButtons::buttons);
-    r.field("spacing", &FormButtons::spacing);
+    r.field("buttons", &FormButtons::buttons)
+        .describe("The HUD row that gets one button per form, \"To_<form>\" (unset: this object)");
+    r.field("spacing", &FormButtons::spacing)
+        .describe("Distance between neighbouring form buttons' centres, in reference pixels");
 }
 
 namespace {
