@@ -1,3 +1,8 @@
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
+
 # Every library here comes from a Debian package that scripts/install-deps.sh installs.
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)

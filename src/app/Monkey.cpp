@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "app/RunStats.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
+#include "platform/render/Gl.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/WindowFit.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/Gl.h"
 #include "platform/render/GlShaders.h"
 
 namespace sb {

@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-#include <epoxy/gl.h>
-
+#include "platform/render/Gl.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/RenderDevice.h"
 

@@ -1,10 +1,10 @@
 #include "platform/ui/NumberFormat.h"
 
-#include <charconv>
+#include "platform/core/FloatChars.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-#include <system_error>
 
 namespace sb {
 namespace {
@@ -67,10 +67,7 @@ template <class F>
 std::string format(F value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    if (ec != std::errc()) return "NaN";
-    return percentFromScientific(std::string_view(buf, static_cast<size_t>(end - buf)));
+    return percentFromScientific(shortestScientific(value));
 }
 
 }  // namespace
