@@ -47,3 +47,8 @@ target_link_libraries(pugixml::pugixml INTERFACE ${web_lib}/libpugixml.a)
 # The toolchain's libc++ has only <experimental/coroutine> (see platform/core/Coroutine.h),
 # which its compiler warns about in every coroutine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The game catches exceptions (the command line's --help and errors, bad content), so they are
+# turned on: emscripten's default compiles every throw into an abort.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -4,6 +4,10 @@
 #   scripts/web.sh           install what is missing, build, then serve on 127.0.0.1
 #   scripts/web.sh --build   the same without serving
 #   scripts/web.sh --libs    only the third-party libraries (into the cache)
+#   scripts/web.sh --e2e [NAME...]
+#                            build, then run tests/e2e scripts (all, or the named ones)
+#                            against the wasm under node; those that render need WebGL and
+#                            are left out (node has none)
 #
 # Everything is built offline: emscripten's prebuilt system libraries come with the Debian
 # package, and SDL2, Bullet and pugixml are built from Debian's source packages of the very
@@ -21,7 +25,8 @@ case "${1:-}" in
   "") ;;
   --build) mode=build ;;
   --libs) mode=libs ;;
-  *) echo "usage: $0 [--build|--libs]" >&2; exit 2 ;;
+  --e2e) mode=e2e; shift ;;
+  *) echo "usage: $0 [--build|--libs|--e2e [NAME...]]" >&2; exit 2 ;;
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -175,6 +180,30 @@ cmake --build --preset web
 log "built in $((SECONDS - t0)) s: $root/build/web"
 
 [ "$mode" = build ] && exit 0
+
+if [ "$mode" = e2e ]; then
+  names=("$@")
+  if [ ${#names[@]} -eq 0 ]; then
+    for f in "$root"/tests/e2e/*.script; do
+      grep -q -- '--offscreen' "$f" || names+=("$(basename "$f" .script)")
+    done
+  fi
+  mkdir -p "$root/build/web/e2e"
+  failed=()
+  for n in "${names[@]}"; do
+    work=$root/build/web/e2e/$n
+    if cmake -DSHIFTBOT="$root/build/web/shiftbot-node" -DSCRIPT="$root/tests/e2e/$n.script" \
+         -DWORK="$work" -P "$root/tests/e2e/run_script.cmake" >"$work.log" 2>&1; then
+      log "pass $n"
+    else
+      log "FAIL $n (see $work.log)"
+      failed+=("$n")
+    fi
+  done
+  log "$(( ${#names[@]} - ${#failed[@]} )) of ${#names[@]} passed under node"
+  [ ${#failed[@]} -eq 0 ]
+  exit
+fi
 log "serving on http://127.0.0.1:$port/shiftbot.html"
 cd "$root/build/web"
 exec python3 -m http.server "$port" --bind 127.0.0.1
