@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "app/Frontend.h"
 #include "app/Glossary.h"
 #include "app/HeadlessFrontend.h"
+#include "app/MainLoop.h"
 #include "app/Monkey.h"
 #include "app/RunStats.h"
 #include "app/SaveNotice.h"
@@ -55,7 +57,10 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
     fo.offscreen = o.offscreen;
     fo.width = o.windowWidth;
     fo.height = o.windowHeight;
-    fo.fixedFrameTime = o.headless || o.offscreen ? fixed : 0.0f;
+    // A script in a web page runs as it does headless, frame by frame of fixed length, only
+    // drawn as well.
+    const bool pageScript = MainLoop::inBrowserPage() && !o.script.empty();
+    fo.fixedFrameTime = o.headless || o.offscreen || pageScript ? fixed : 0.0f;
     // The saved screen mode holds from the first frame, not from when a menu first shows.
     fo.fullscreen = GameSettings::fullscreen();
     std::string error;
@@ -74,7 +79,15 @@ int App::main(int argc, const char* const* argv, const std::vector<std::string>&
     AppOptions options;
     if (auto code = AppOptions::parse(argc, argv, options, std::cout, std::cerr)) return *code;
     if (options.contentDirs.empty()) options.contentDirs = defaultContent;
-    return run(options, std::cout, std::cerr);
+    const int code = run(options, std::cout, std::cerr);
+    if (MainLoop::inBrowserPage()) {
+        // A script run in a page ends here, after frames that went back to the browser in
+        // between: the exit status goes to the page (which prints it) only through exit().
+        std::cout.flush();
+        std::cerr.flush();
+        std::exit(code);
+    }
+    return code;
 }
 
 int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
@@ -168,8 +181,15 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
         stats.endFrame();
         return !Application::quitRequested();
     };
+    // Runs that step frames themselves hand the page back to the browser after each frame, so
+    // that it is drawn and the page's input arrives (nothing on the desktop).
+    auto steppedFrame = [&]() -> bool {
+        const bool going = frame();
+        MainLoop::yieldToBrowser();
+        return going;
+    };
     ScriptRunner::Host host;
-    host.frame = frame;
+    host.frame = steppedFrame;
     host.frameTime = 1.0f / static_cast<float>(o.fps);
     if (frontend->canScreenshot()) {
         host.screenshot = [&](const std::string& file, std::string& error) {
@@ -200,19 +220,23 @@ int App::run(const AppOptions& o, std::ostream& out, std::ostream& err) {
         world.keepAcrossLoads(bot);
     }
 
+    auto finish = [&] {
+        // Whatever the last frame changed, and a save still being retried, get one more try.
+        Prefs::current().flush();
+        if (o.stats) stats.print(out, world);
+    };
     int code = 0;
     if (script) {
         code = runner.run(*script, o.script == "-" ? "stdin" : o.script);
     } else if (o.monkeySeconds) {
-        Monkey monkey(world, {frame, host.frameTime}, o.seed);
+        Monkey monkey(world, {steppedFrame, host.frameTime}, o.seed);
         code = monkey.run(*o.monkeySeconds, out);
     } else {
-        while (frame()) {
-        }
+        // The same frame as above, once per browser frame in a page.
+        MainLoop::run(frame, finish);
+        return code;
     }
-    // Whatever the last frame changed, and a save still being retried, get one more try.
-    Prefs::current().flush();
-    if (o.stats) stats.print(out, world);
+    finish();
     return code;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sb {
 
@@ -261,6 +262,14 @@ bool OperandResolver::step(std::string_view name, Operand& cur, std::string& err
                            Quat q = v.is<Quat>() ? *v.as<Quat>() : math::euler(*v.as<Vec3>());
                            local ? x.transform().setLocalRotation(q) : x.transform().setRotation(q);
                        });
+        }
+        if (n == "screenCenter") {
+            // Where a finger would go to touch it: the centre of its rectangle on screen, in
+            // window pixels (as input takes them); null while it is not shown on a canvas.
+            auto corners = UiSystem::of(world_).screenCorners(world_, *o);
+            cur.value = corners ? Value(((*corners)[0] + (*corners)[2]) * 0.5f) : Value();
+            cur.set = nullptr;
+            return true;
         }
         if (n == "name" || n == "tag") {
             cur.value = Value(n == "name" ? o->name() : o->tag());

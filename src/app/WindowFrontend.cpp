@@ -90,6 +90,10 @@ float WindowFrontend::frameTime() {
 
 void WindowFrontend::endFrame() {
     window_->present();
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (and a wait here would only spin the page).
+    return;
+#endif
     if (fixedFrameTime_ > 0 || window_->vsync()) return;
     const auto next = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(kUnsyncedFrameSeconds));

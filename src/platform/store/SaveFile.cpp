@@ -11,8 +11,27 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sb {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In a web page the save folder lives in memory and is copied into the browser's storage
+// (IndexedDB) by the page; a save is durable once that copy has finished, which the page says
+// on the console. flock means nothing across tabs: the page takes a Web Lock before the game
+// starts, and a tab that did not get it plays without saving. Under node neither applies.
+// clang-format off
+EM_JS(void, sbPersistFolder, (const char* dir), {
+    if (Module['sbPersist']) Module['sbPersist'](UTF8ToString(dir));
+});
+EM_JS(int, sbPageLockRefused, (), {
+    return Module['sbSaveLockHeld'] === false ? 1 : 0;
+});
+// clang-format on
+#endif
 
 SaveFile::FaultHook& faultHook() {
     static SaveFile::FaultHook hook;
@@ -194,6 +213,9 @@ int SaveFile::syncDirectory(const std::filesystem::path& dir) {
     // they get, which is not a failure of this write.
     if (err == EINVAL || err == ENOTSUP) err = 0;
     int closeErr = fd.close();
+#ifdef __EMSCRIPTEN__
+    if (err == 0 && closeErr == 0) sbPersistFolder(dir.c_str());
+#endif
     return err != 0 ? err : closeErr;
 }
 
@@ -223,6 +245,9 @@ const char* SaveFile::stepName(Step step) {
 
 int SaveFile::lock(const std::filesystem::path& file, int& fd) {
     fd = -1;
+#ifdef __EMSCRIPTEN__
+    if (sbPageLockRefused()) return EWOULDBLOCK;
+#endif
     Fd lockFd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!lockFd.valid()) return errno;
     while (::flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0) {
