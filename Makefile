@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench format asan clean fuzz golden-record tidy tidy-changed names
+.PHONY: deps build run test bench format asan clean fuzz golden-record tidy tidy-changed names web web-test
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,3 +52,14 @@ tidy-changed:
 names: build
 	$(BUILD)/shiftbot --describe-all --markdown > docs/names.md.tmp
 	mv docs/names.md.tmp docs/names.md
+
+# The game in the browser: builds it and serves it on 127.0.0.1.
+web:
+	bash scripts/web.sh
+
+# The browser build's tests (outside `make test` and CI for their build time): the wasm under
+# node and the page in headless Chromium.
+web-test:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	SHIFTBOT_JOBS=$(JOBS) ctest --preset web

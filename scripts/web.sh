@@ -8,6 +8,8 @@
 #                            build, then run tests/e2e scripts (all, or the named ones)
 #                            against the wasm under node; those that render need WebGL and
 #                            are left out (node has none)
+#   scripts/web.sh --e2e-only NAME...   the same on the wasm already built
+# SHIFTBOT_JOBS sets the build's parallel jobs (default: every core).
 #
 # Everything is built offline: emscripten's prebuilt system libraries come with the Debian
 # package, and SDL2, Bullet and pugixml are built from Debian's source packages of the very
@@ -26,12 +28,14 @@ case "${1:-}" in
   --build) mode=build ;;
   --libs) mode=libs ;;
   --e2e) mode=e2e; shift ;;
-  *) echo "usage: $0 [--build|--libs|--e2e [NAME...]]" >&2; exit 2 ;;
+  --e2e-only) mode=e2e-only; shift ;;
+  *) echo "usage: $0 [--build|--libs|--e2e [NAME...]|--e2e-only NAME...]" >&2; exit 2 ;;
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/shiftbot-web
 port=${SHIFTBOT_WEB_PORT:-8080}
+jobs=${SHIFTBOT_JOBS:-$(nproc)}
 # emcc at -O2 and above runs its JavaScript optimiser under node, which needs Debian's
 # node modules (acorn and friends).
 export NODE_PATH=/usr/share/nodejs
@@ -43,11 +47,41 @@ export DEBIAN_FRONTEND=noninteractive
 
 log() { printf '[web] %s\n' "$*" >&2; }
 
+# Runs tests/e2e scripts (all that need no WebGL, or the named ones) on the wasm under node.
+run_e2e() {
+  local names=("$@") n work failed=()
+  if [ ${#names[@]} -eq 0 ]; then
+    for f in "$root"/tests/e2e/*.script; do
+      grep -q -- '--offscreen' "$f" || names+=("$(basename "$f" .script)")
+    done
+  fi
+  mkdir -p "$root/build/web/e2e"
+  for n in "${names[@]}"; do
+    work=$root/build/web/e2e/$n
+    if cmake -DSHIFTBOT="$root/build/web/shiftbot-node" -DSCRIPT="$root/tests/e2e/$n.script" \
+         -DWORK="$work" -P "$root/tests/e2e/run_script.cmake" >"$work.log" 2>&1; then
+      log "pass $n"
+    else
+      log "FAIL $n (see $work.log)"
+      tail -n 30 "$work.log" >&2
+      failed+=("$n")
+    fi
+  done
+  log "$(( ${#names[@]} - ${#failed[@]} )) of ${#names[@]} passed under node"
+  [ ${#failed[@]} -eq 0 ]
+}
+
+if [ "$mode" = e2e-only ]; then
+  run_e2e "$@"
+  exit
+fi
+
 # --- Debian packages --------------------------------------------------------------------
 # The desktop packages too: the web build uses the same header-only libraries, and the
-# sprites, sounds and city scenes are made by the desktop tools.
+# sprites, sounds and city scenes are made by the desktop tools. Chromium (without its
+# recommends) is the headless browser of the browser test.
 need=()
-for p in emscripten dpkg-dev libsdl2-dev libbullet-dev libpugixml-dev libfmt-dev \
+for p in emscripten dpkg-dev chromium libsdl2-dev libbullet-dev libpugixml-dev libfmt-dev \
          nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
@@ -55,7 +89,7 @@ if [ ${#need[@]} -gt 0 ]; then
   log "installing ${need[*]}"
   if [[ " ${need[*]} " =~ " lib" ]]; then "$root/scripts/install-deps.sh"; fi
   "${sudo[@]}" apt-get update
-  "${sudo[@]}" apt-get install -y --no-install-recommends emscripten dpkg-dev
+  "${sudo[@]}" apt-get install -y --no-install-recommends emscripten dpkg-dev chromium
 fi
 
 # Version of the source package behind an installed binary package: the web libraries are
@@ -171,39 +205,20 @@ fi
 # folder, which the web build packs.
 log "content (desktop tools)"
 cmake --preset default >/dev/null
-cmake --build --preset default --target shiftbot_generated_content shiftbot_city_scenes
+cmake --build --preset default -j "$jobs" --target shiftbot_generated_content shiftbot_city_scenes
 
 log "the game for the web"
 t0=$SECONDS
 cmake --preset web -DSHIFTBOT_WEB_PREFIX="$prefix" >/dev/null
-cmake --build --preset web
+cmake --build --preset web -j "$jobs"
 log "built in $((SECONDS - t0)) s: $root/build/web"
 
 [ "$mode" = build ] && exit 0
-
 if [ "$mode" = e2e ]; then
-  names=("$@")
-  if [ ${#names[@]} -eq 0 ]; then
-    for f in "$root"/tests/e2e/*.script; do
-      grep -q -- '--offscreen' "$f" || names+=("$(basename "$f" .script)")
-    done
-  fi
-  mkdir -p "$root/build/web/e2e"
-  failed=()
-  for n in "${names[@]}"; do
-    work=$root/build/web/e2e/$n
-    if cmake -DSHIFTBOT="$root/build/web/shiftbot-node" -DSCRIPT="$root/tests/e2e/$n.script" \
-         -DWORK="$work" -P "$root/tests/e2e/run_script.cmake" >"$work.log" 2>&1; then
-      log "pass $n"
-    else
-      log "FAIL $n (see $work.log)"
-      failed+=("$n")
-    fi
-  done
-  log "$(( ${#names[@]} - ${#failed[@]} )) of ${#names[@]} passed under node"
-  [ ${#failed[@]} -eq 0 ]
+  run_e2e "$@"
   exit
 fi
+
 log "serving on http://127.0.0.1:$port/shiftbot.html"
 cd "$root/build/web"
 exec python3 -m http.server "$port" --bind 127.0.0.1
