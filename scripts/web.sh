@@ -201,15 +201,16 @@ fi
 [ "$mode" = libs ] && exit 0
 
 # --- The game ---------------------------------------------------------------------------
-# Sprites, sounds and city scenes are drawn by desktop tools into the source tree's content
-# folder, which the web build packs.
+# Sprites, sounds and city scenes are drawn by the desktop build's tools into its own tree
+# (build/default/content); the web build packs that folder beside content/.
 log "content (desktop tools)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target shiftbot_generated_content shiftbot_city_scenes
 
 log "the game for the web"
 t0=$SECONDS
-cmake --preset web -DSHIFTBOT_WEB_PREFIX="$prefix" >/dev/null
+cmake --preset web -DSHIFTBOT_WEB_PREFIX="$prefix" \
+  -DSHIFTBOT_WEB_GENERATED_CONTENT="$root/build/default/content" >/dev/null
 cmake --build --preset web -j "$jobs"
 log "built in $((SECONDS - t0)) s: $root/build/web"
 
