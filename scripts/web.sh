@@ -213,6 +213,12 @@ cmake --preset web -DSHIFTBOT_WEB_PREFIX="$prefix" \
   -DSHIFTBOT_WEB_GENERATED_CONTENT="$root/build/default/content" >/dev/null
 cmake --build --preset web -j "$jobs"
 log "built in $((SECONDS - t0)) s: $root/build/web"
+# What a browser downloads, as served and compressed (gzip, as a web server would).
+raw=0; packed=0
+for f in "$root"/build/web/shiftbot.{html,js,wasm,data}; do
+  raw=$((raw + $(stat -c %s "$f"))); packed=$((packed + $(gzip -9c "$f" | wc -c)))
+done
+log "download: $((raw / 1024)) KiB, $((packed / 1024)) KiB compressed"
 
 [ "$mode" = build ] && exit 0
 if [ "$mode" = e2e ]; then

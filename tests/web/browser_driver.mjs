@@ -194,16 +194,17 @@ async function react(text) {
 
 // One page: loads it with the script, reacts to its prints, and returns its exit status once
 // the saves it made have reached the browser's storage.
-async function run(script, extraArgs) {
-  const url = `${origin}/shiftbot.html?script=/tests/${script}` + (extraArgs ? `&args=${encodeURIComponent(extraArgs)}` : '');
+async function run(script, extraArgs, onPrint) {
+  // The desktop platform, as the end-to-end scripts play, though the page has touch.
+  const all = `--platform desktop ${extraArgs}`.trim();
+  const url = `${origin}/shiftbot.html?script=/tests/${script}&args=${encodeURIComponent(all)}`;
   log('open ' + url);
   const from = lines.length;
   const loaded = Date.now();
-  let firstFrame = null;
   const exit = nextLine(/^shiftbot exit status \d+$/, 240, 'exit status of ' + script);
   const onLine = async (t) => {
     if (/^\{"/.test(t)) {
-      if (firstFrame === null) firstFrame = Date.now() - loaded;
+      if (onPrint) await onPrint(t, Date.now() - loaded);
       await react(t);
     }
   };
@@ -220,7 +221,7 @@ async function run(script, extraArgs) {
   // A save is done once its copy to the browser's storage has finished.
   for (let i = 0; i < 200 && (await evaluate('Module.sbSavesPending')); ++i) await new Promise((r) => setTimeout(r, 50));
   const own = lines.slice(from);
-  return { status, own, firstFrame };
+  return { status, own };
 }
 
 // --- The test ---------------------------------------------------------------------------
@@ -234,7 +235,17 @@ await screenshot('browser-after-level1.png');
 const second = await run('web/browser_kept.script', '');
 if (second.status !== 0) fail('after the reload the progress was not kept (exit status ' + second.status + ')');
 log('the reloaded page found the progress kept');
-writeFileSync(join(out, 'figures.json'), JSON.stringify({ bytesServed, firstPrintMs: first.firstFrame }, null, 1));
+// Figures: the first frame after the page began to load, frames per second of a level at
+// 1280 x 720, and a picture of flight.
+const marks = [];
+const third = await run('web/browser_figures.script', '--level 5', (text, at) => {
+  if (text.startsWith('{"GlobalScripts::CurrMissionIndex"')) marks.push(at);
+  if (text.startsWith('{"RoboTransformControler_QVD1.flymode"')) return screenshot('browser-flight.png');
+});
+if (third.status !== 0) fail('the figures page failed with exit status ' + third.status);
+const figures = { firstFrameSeconds: marks[0] / 1000, framesPerSecond: 300 / ((marks[2] - marks[1]) / 1000) };
+log('figures ' + JSON.stringify(figures));
+writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
 log('PASS');
 cleanup();
 process.exit(0);
