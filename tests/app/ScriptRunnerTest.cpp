@@ -13,7 +13,9 @@
 #include "platform/packages/joystick/VirtualJoystick.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -441,6 +443,29 @@ TEST_F(Runner, PrintReadsWhatExpectReads) {
           "print timescale 1", "print prefs Tank1 Tank2", "print active",
           "print active RpGauge#1.level", "print enabled /hud", "print active /nowhere"})
         EXPECT_EQ(line(l), Status::Error) << l;
+}
+
+// Where a finger goes to touch a control: the centre of its rectangle in window pixels (y
+// down, as touches come), following the window's size; null once it is not shown.
+TEST_F(Runner, ScreenCenterIsWhereAFingerTouchesTheControl) {
+    SceneObject& canvas = tw.object("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& pad = tw.object("Pad", &canvas);
+    // 200 x 80 reference pixels, its bottom-left corner 100 right of and 40 above the canvas's.
+    pad.add<UiRect>().place(Vec2(0), Vec2(100, 40), Vec2(200, 80), Vec2(0));
+    Input::of(tw.world()).setScreenSize(800, 480);
+    EXPECT_EQ(line("frames 1"), Status::Ok);
+    EXPECT_EQ(line("print /Canvas/Pad.screenCenter"), Status::Ok) << err.str();
+    Input::of(tw.world()).setScreenSize(1600, 960);
+    EXPECT_EQ(line("frames 1"), Status::Ok);
+    EXPECT_EQ(line("print /Canvas/Pad.screenCenter"), Status::Ok);
+    pad.setActive(false);
+    EXPECT_EQ(line("print /Canvas/Pad.screenCenter"), Status::Ok);
+    EXPECT_EQ(out.str(),
+              "{\"/Canvas/Pad.screenCenter\":[200.0,400.0]}\n"
+              "{\"/Canvas/Pad.screenCenter\":[400.0,800.0]}\n"
+              "{\"/Canvas/Pad.screenCenter\":null}\n");
+    EXPECT_EQ(line("set /Canvas/Pad.screenCenter [1, 2]"), Status::Error);
 }
 
 // Text that is not valid UTF-8 (a script may write any bytes) prints with each bad byte as

@@ -166,8 +166,9 @@ async function key(name) {
   await page('Input.dispatchKeyEvent', { type: 'keyUp', ...k });
 }
 
-// Reacts to what the script prints: a "screenCenter" is a tap there; "stick" a drag of the
-// stick; "key" a key; "shot" a screenshot.
+// Reacts to what the script prints: a screenCenter is a tap there (a stick's: a drag, held
+// while the level's picture is taken); the level index is Enter (the first: after the main
+// menu's picture).
 let enters = 0;
 async function react(text) {
   let v;
@@ -202,16 +203,17 @@ async function run(script, extraArgs, onPrint) {
   const from = lines.length;
   const loaded = Date.now();
   const exit = nextLine(/^shiftbot exit status \d+$/, 240, 'exit status of ' + script);
-  const onLine = async (t) => {
+  // `at`: when the page printed it, in ms after the navigation began (the page's own clock).
+  const onLine = async (t, at) => {
     if (/^\{"/.test(t)) {
-      if (onPrint) await onPrint(t, Date.now() - loaded);
+      if (onPrint) await onPrint(t, at);
       await react(t);
     }
   };
   const reactor = (msg) => {
     if (msg.sessionId === sessionId && msg.method === 'Runtime.consoleAPICalled') {
       const t = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
-      onLine(t).catch((e) => log('reaction failed: ' + e.message));
+      onLine(t, msg.params.timestamp - loaded).catch((e) => log('reaction failed: ' + e.message));
     }
   };
   listeners.push(reactor);
@@ -219,7 +221,11 @@ async function run(script, extraArgs, onPrint) {
   const status = Number(/(\d+)$/.exec(await exit.catch((e) => fail(e.message)))[1]);
   listeners.splice(listeners.indexOf(reactor), 1);
   // A save is done once its copy to the browser's storage has finished.
-  for (let i = 0; i < 200 && (await evaluate('Module.sbSavesPending')); ++i) await new Promise((r) => setTimeout(r, 50));
+  let pendingFor = 0;
+  while (await evaluate('Module.sbSavesPending')) {
+    if (++pendingFor > 400) fail(script + ': a save was never copied to the browser\'s storage');
+    await new Promise((r) => setTimeout(r, 50));
+  }
   const own = lines.slice(from);
   return { status, own };
 }
