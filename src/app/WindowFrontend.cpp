@@ -26,6 +26,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendOptions& opti
     w.height = options.height > 0 ? options.height : kHeight;
     w.offscreen = options.offscreen;
     w.vsync = true;
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL2, which is GL ES 3.0 (and the shaders' "300 es").
+    w.gles = true;
+#endif
     w.resizable = true;
     w.fullscreen = options.fullscreen;
     w.title = options.title;
