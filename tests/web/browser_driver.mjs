@@ -187,7 +187,10 @@ async function react(text) {
       // A screen waiting for the keyboard: Enter presses its focused button.
       enters += 1;
       if (enters === 1) await screenshot('browser-menu.png');
-      log('key Enter');
+      // The first key shows where the focus is; the second presses it.
+      log('key Enter, twice');
+      await key('Enter');
+      await new Promise((r) => setTimeout(r, 150));
       await key('Enter');
     }
   }
