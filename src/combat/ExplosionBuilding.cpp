@@ -48,7 +48,8 @@ void ExplosionBuilding::explode() {
     }
     const Vec3 centre = transform().position();
     for (SceneObject* hit : combatlinks::overlapSphere(world(), centre, explosionRadius)) {
-        if (hit && combatlinks::hasBody(*hit))
+        // Pushes the object's own rigid body; an object without one is left alone.
+        if (hit)
             combatlinks::addExplosionForce(*hit, explosionForce, centre, explosionRadius,
                                            explosionUpward);
     }

@@ -61,6 +61,7 @@ Transform& Transform::root() {
 void Transform::markDirty() {
     changed_ = true;
     dirty_ = true;
+    ++moves_;
     for (SceneObject* c : children_)
         c->transform().markDirty();
 }

@@ -81,6 +81,9 @@ class Transform {
     // has taken the new pose over (a teleport of the body).
     bool hasChanged() const { return changed_; }
     void clearChanged() { changed_ = false; }
+    // Counts the changes of this transform's world pose (its own moves and those above it), so
+    // that a pose worked out from it can tell whether it still holds.
+    uint32_t moveCount() const { return moves_; }
     // The physics writes simulated poses back through this, without raising hasChanged.
     void setWorldPoseFromSimulation(const Vec3& p, const Quat& q);
 
@@ -104,6 +107,7 @@ class Transform {
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     bool changed_ = true;
+    uint32_t moves_ = 0;
 };
 
 }  // namespace sb

@@ -11,6 +11,10 @@ namespace sb {
 
 using CallKey = std::array<unsigned char, 16>;
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
 struct World::DelayedCall {
     Component* owner;
     CallKey key;
@@ -625,7 +629,12 @@ void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs) {
     map.add(&from, &to);
     to.tag_ = from.tag_;
-    structureChanged();
+    // A copy without a tag leaves every tag list as it was (as a new object does): spawning a
+    // building's rubble does not cost a walk of the whole city at the next lookup by tag.
+    if (to.tag_ != kUntagged)
+        structureChanged();
+    else
+        componentsChanged();
     to.layer_ = from.layer_;
     to.transform_.setLocalPosition(from.transform_.localPosition());
     to.transform_.setLocalRotation(from.transform_.localRotation());
@@ -725,8 +734,6 @@ void walkObjects(const std::vector<Scene*>& scenes, bool includeInactive, Fn&& f
         }
     }
 }
-
-constexpr std::string_view kUntagged = "Untagged";
 
 }  // namespace
 

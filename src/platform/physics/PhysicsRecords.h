@@ -53,6 +53,7 @@ struct ColliderRecord {
     uint32_t id = 0;
     bool trigger = false;
     bool queued = false;  // waiting to find its place (static, part of a body, rider)
+    bool placed = false;  // has found a place once; until then queries test it on its own
     Vec3 center{0};       // the component's centre when it was placed
     ShapeKey key;
     btCollisionShape* shape = nullptr;  // shared, from the ShapeCache
@@ -63,6 +64,17 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> own;           // static colliders and triggers
     size_t index = 0;                                 // in PhysicsWorld::colliders_
     size_t standaloneIndex = SIZE_MAX;                // in PhysicsWorld::standalone_
+};
+
+// A collider not yet placed, as the queries see it until the next step places it: its pose
+// and bounds, worked out at the transform's move count `moves`.
+struct UnplacedCollider {
+    ColliderRecord* record = nullptr;
+    const Transform* transform = nullptr;
+    uint32_t moves = 0;
+    btTransform pose = btTransform::getIdentity();
+    btVector3 min{0, 0, 0};
+    btVector3 max{0, 0, 0};
 };
 
 // The collider a Bullet object (and child index, for compounds) stands for; null for the

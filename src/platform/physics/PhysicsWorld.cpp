@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Log.h"
@@ -274,6 +275,8 @@ void PhysicsWorld::bodyVelocityChange(BodyRecord& b, const Vec3& dv) {
 // Structure
 
 void PhysicsWorld::queue(ColliderRecord& c) {
+    unplacedStale_ = true;
+    if (c.placed) onlyNewQueued_ = false;
     if (c.queued) return;
     c.queued = true;
     queuedColliders_.push_back(&c);
@@ -282,6 +285,7 @@ void PhysicsWorld::queue(ColliderRecord& c) {
 void PhysicsWorld::queue(BodyRecord& b) {
     // A body waiting for a new shape stays out of the Bullet world until it has one.
     removeFromWorld(b);
+    if (b.rb) onlyNewQueued_ = false;
     if (b.queued) return;
     b.queued = true;
     queuedBodies_.push_back(&b);
@@ -301,6 +305,9 @@ void PhysicsWorld::flush() {
             build(*queuedBodies_[i]);
         queuedBodies_.clear();
     }
+    onlyNewQueued_ = true;
+    unplacedStale_ = true;
+    unplaced_.clear();
     if (ignoresDirty_) refreshIgnores();
 }
 
@@ -333,6 +340,7 @@ void PhysicsWorld::detach(ColliderRecord& c) {
 
 void PhysicsWorld::place(ColliderRecord& c) {
     if (!c.component) return;
+    c.placed = true;
     detach(c);
     c.center = c.component->center();
     refreshShape(c, c.transform->lossyScale());
@@ -539,7 +547,11 @@ void PhysicsWorld::build(BodyRecord& b) {
 }
 
 void PhysicsWorld::destroyRecord(ColliderRecord& c) {
-    if (c.queued) std::erase(queuedColliders_, &c);
+    if (c.queued) {
+        std::erase(queuedColliders_, &c);
+        unplacedStale_ = true;
+        unplaced_.clear();
+    }
     contacts_.forget(&c);
     if (c.shape) shapes_.release(c.key);
     if (!ignored_.empty()) ignoresDirty_ = true;
@@ -951,10 +963,71 @@ struct OverlapCallback : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void PhysicsWorld::prepareQuery() {
+bool PhysicsWorld::prepareQuery() {
     // Only what joined since the last step: a full sync per query would make many queries per
-    // step (wheel probes) cost a walk over every body each.
-    flush();
+    // step (wheel probes) cost a walk over every body each. New colliders need not even join:
+    // one by one they answer a query exactly as Bullet would, and building their bodies now
+    // would only be done again by the step's batch anyway.
+    if (!onlyNewQueued_ || rescaled_) {
+        flush();
+        return false;
+    }
+    if (queuedColliders_.empty()) return false;
+    bool moved = false;
+    if (unplacedStale_) {
+        unplacedStale_ = false;
+        unplaced_.clear();
+        for (ColliderRecord* c : queuedColliders_) {
+            unplaced_.push_back({});
+            unplaced_.back().record = c;
+            unplaced_.back().transform = c->transform;
+            readyForQuery(unplaced_.back());
+        }
+        moved = true;
+    } else {
+        for (UnplacedCollider& u : unplaced_) {
+            if (u.transform->moveCount() == u.moves) continue;
+            readyForQuery(u);
+            moved = true;
+        }
+    }
+    if (moved) {
+        btVector3 lo = unplaced_[0].min, hi = unplaced_[0].max;
+        for (const UnplacedCollider& u : unplaced_) {
+            lo.setMin(u.min);
+            hi.setMax(u.max);
+        }
+        unplacedMin_ = bt::vec(lo);
+        unplacedMax_ = bt::vec(hi);
+    }
+    return true;
+}
+
+void PhysicsWorld::readyForQuery(UnplacedCollider& u) {
+    // Its shape now is the one placing it takes (the shared shape stays with the record).
+    ColliderRecord& c = *u.record;
+    c.center = c.component->center();
+    refreshShape(c, c.transform->lossyScale());
+    u.moves = u.transform->moveCount();
+    u.pose = colliderPose(c);
+    c.shape->getAabb(u.pose, u.min, u.max);
+}
+
+btCollisionObject& PhysicsWorld::probe(const UnplacedCollider& u) {
+    if (!probe_) probe_ = std::make_unique<btCollisionObject>();
+    probe_->setCollisionShape(u.record->shape);
+    probe_->setWorldTransform(u.pose);
+    probe_->setUserPointer(u.record);
+    probe_->setUserIndex(kColliderRecord);
+    return *probe_;
+}
+
+RigidBody* PhysicsWorld::bodyOf(const ColliderRecord& c) const {
+    if (!c.placed) {
+        const BodyRecord* b = owningBody(c);
+        return b ? b->component : nullptr;
+    }
+    return c.body ? c.body->component : nullptr;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
@@ -964,17 +1037,33 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
     maxDistance = std::min(maxDistance, kMaxRayDistance);
-    prepareQuery();
+    const bool unplaced = prepareQuery();
     Vec3 dir = direction / len;
     btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
     RayCallback cb;
     cb.filter = {layerMask, hitTriggers};
     world_->rayTest(from, to, cb);
+    if (unplaced) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from);
+        const btTransform toPose(btQuaternion::getIdentity(), to);
+        btScalar reach = 1;
+        btVector3 normal;
+        if (btRayAabb(from, to, bt::vec(unplacedMin_), bt::vec(unplacedMax_), reach, normal)) {
+            for (const UnplacedCollider& u : unplaced_) {
+                reach = cb.m_closestHitFraction;
+                if (!cb.filter.accepts(u.record) ||
+                    !btRayAabb(from, to, u.min, u.max, reach, normal))
+                    continue;
+                btCollisionWorld::rayTestSingle(fromPose, toPose, &probe(u), u.record->shape,
+                                                u.pose, cb);
+            }
+        }
+    }
     if (!cb.hit) return std::nullopt;
     RaycastHit hit;
     hit.collider = cb.hit->component;
     hit.object = &hit.collider->object();
-    hit.rigidBody = cb.hit->body ? cb.hit->body->component : nullptr;
+    hit.rigidBody = bodyOf(*cb.hit);
     hit.distance = cb.m_closestHitFraction * maxDistance;
     hit.point = origin + dir * hit.distance;
     hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
@@ -990,7 +1079,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
     maxDistance = std::min(maxDistance, kMaxRayDistance);
-    prepareQuery();
+    const bool unplaced = prepareQuery();
     Vec3 dir = direction / len;
     btSphereShape sphere(std::max(radius, 1e-4f));
     btTransform from, to;
@@ -1001,11 +1090,30 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
     SweepCallback cb;
     cb.filter = {layerMask, hitTriggers};
     world_->convexSweepTest(&sphere, from, to, cb);
+    if (unplaced) {
+        const btVector3 r(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
+        btVector3 sweptMin = from.getOrigin(), sweptMax = from.getOrigin();
+        sweptMin.setMin(to.getOrigin());
+        sweptMax.setMax(to.getOrigin());
+        sweptMin -= r;
+        sweptMax += r;
+        if (TestAabbAgainstAabb2(sweptMin, sweptMax, bt::vec(unplacedMin_),
+                                 bt::vec(unplacedMax_))) {
+            for (const UnplacedCollider& u : unplaced_) {
+                if (!cb.filter.accepts(u.record) ||
+                    !TestAabbAgainstAabb2(sweptMin, sweptMax, u.min, u.max))
+                    continue;
+                // No penetration allowed, as convexSweepTest above.
+                btCollisionWorld::objectQuerySingle(&sphere, from, to, &probe(u), u.record->shape,
+                                                    u.pose, cb, 0);
+            }
+        }
+    }
     if (!cb.hit) return std::nullopt;
     RaycastHit hit;
     hit.collider = cb.hit->component;
     hit.object = &hit.collider->object();
-    hit.rigidBody = cb.hit->body ? cb.hit->body->component : nullptr;
+    hit.rigidBody = bodyOf(*cb.hit);
     hit.distance = cb.m_closestHitFraction * maxDistance;
     hit.point = bt::vec(cb.point);
     hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
@@ -1024,7 +1132,7 @@ void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<C
     out.clear();
     if (torn() || !math::isFinite(centre) || !std::isfinite(radius) || radius < 0 || layerMask == 0)
         return;
-    prepareQuery();
+    const bool unplaced = prepareQuery();
     std::vector<ColliderRecord*> found;
     OverlapCallback cb;
     cb.filter = {layerMask, hitTriggers};
@@ -1033,6 +1141,13 @@ void PhysicsWorld::overlapSphere(const Vec3& centre, float radius, std::vector<C
     cb.found = &found;
     const btVector3 reach(cb.radius, cb.radius, cb.radius);
     broadphase_->aabbTest(cb.centre - reach, cb.centre + reach, cb);
+    if (unplaced && TestAabbAgainstAabb2(cb.centre - reach, cb.centre + reach,
+                                         bt::vec(unplacedMin_), bt::vec(unplacedMax_))) {
+        for (const UnplacedCollider& u : unplaced_) {
+            if (TestAabbAgainstAabb2(cb.centre - reach, cb.centre + reach, u.min, u.max))
+                cb.test(u.record, u.pose);
+        }
+    }
     std::sort(found.begin(), found.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -30,6 +30,7 @@ class Collider;
 class RigidBody;
 struct BodyRecord;
 struct ColliderRecord;
+struct UnplacedCollider;
 
 // Layer masks: bit n selects layer n (0-31).
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -66,8 +67,11 @@ class PhysicsWorld : public WorldSystem {
     void setGravity(const Vec3& gravity);
 
     // Queries include colliders added since the last step, at their pose of now; other moves
-    // made by code count from the next physics step on. Triggers count unless `hitTriggers`
-    // is false. A ray that starts inside a collider does not hit that collider.
+    // made by code count from the next physics step on. New colliders join Bullet in one batch
+    // at the next step: until then a query tests them one by one, so the hundred blocks of a
+    // blast cost no Bullet work in the frame that makes them, however many queries follow. Triggers
+    // count unless `hitTriggers` is false. A ray that starts inside a collider does not hit that
+    // collider.
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       uint32_t layerMask = kAllLayers, bool hitTriggers = true);
@@ -153,7 +157,12 @@ class PhysicsWorld : public WorldSystem {
     void refreshIgnores();
     void unapplyIgnores(const btCollisionObject* gone);
 
-    void prepareQuery();
+    // Brings Bullet up to date for a query, or, when all that waits is new colliders (and new
+    // bodies made of them), readies those to be tested on their own: true then.
+    bool prepareQuery();
+    void readyForQuery(UnplacedCollider& u);
+    btCollisionObject& probe(const UnplacedCollider& u);
+    RigidBody* bodyOf(const ColliderRecord& c) const;
     bool torn() const { return tornDown_; }
 
     std::unique_ptr<btCollisionConfiguration> config_;
@@ -174,6 +183,14 @@ class PhysicsWorld : public WorldSystem {
     std::vector<ColliderRecord*> queuedColliders_;
     std::vector<BodyRecord*> queuedBodies_;
     std::vector<btCollisionObject*> wokenStatics_;  // static objects moved: awake for a step
+    // Everything queued is new: colliders never placed, bodies never built.
+    bool onlyNewQueued_ = true;
+    // The queued colliders as queries see them (rebuilt when the queue changed), and their
+    // bounds all together.
+    std::vector<UnplacedCollider> unplaced_;
+    bool unplacedStale_ = true;
+    Vec3 unplacedMin_{0}, unplacedMax_{0};
+    std::unique_ptr<btCollisionObject> probe_;  // stands for a new collider in a query
 
     struct IgnoredPair {
         Collider* a;
