@@ -223,10 +223,18 @@ void PhysicsWorld::bodyEnabled(RigidBody& body) {
     body.record_ = rec.get();
     bodies_.push_back(std::move(rec));
     queue(b);
-    // Colliders already simulated on this object and below may be this body's parts now.
-    for (Collider* c : body.object().componentsBelow<Collider>()) {
-        if (c->record_) queue(*c->record_);
-    }
+    // Colliders already simulated on this object and below may be this body's parts now (a
+    // walk without lists: a blast adds a hundred bodies in one frame).
+    auto below = [this](auto& self, const SceneObject& o) -> void {
+        if (!o.activeInTree()) return;
+        for (const auto& comp : o.allComponents()) {
+            if (comp->isDestroyed()) continue;
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) queue(*c->record_);
+        }
+        for (const SceneObject* child : o.transform().children())
+            self(self, *child);
+    };
+    below(below, body.object());
 }
 
 void PhysicsWorld::bodyDisabled(RigidBody& body) {

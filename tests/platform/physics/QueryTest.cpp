@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "PhysicsFixture.h"
 
@@ -320,6 +324,100 @@ TEST_F(QueryTest, OverlapSphereMeetsEachShapeWhereItReallyIs) {
             EXPECT_EQ(found[0]->name(), c.found);
         }
     }
+}
+
+// Colliders added since the last step are tested one by one until the step places them: every
+// kind of query must answer the same before and after.
+TEST_F(QueryTest, NewCollidersAnswerAsTheyWillOncePlaced) {
+    SceneObject& turned = tw.object("turned box");
+    turned.transform().setPosition({0, 0, 6});
+    turned.transform().setRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0)));
+    turned.add<BoxCollider>().setSize(Vec3(2));
+    SceneObject& ball = tw.object("ball");
+    ball.transform().setPosition({3, 0, 6});
+    ball.add<SphereCollider>().setRadius(0.8f);
+    ball.add<RigidBody>().setUseGravity(false);
+    SceneObject& sensor = tw.object("sensor");
+    sensor.transform().setPosition({-3, 0, 6});
+    auto& capsule = sensor.add<CapsuleCollider>();
+    capsule.setHeight(3);
+    capsule.setTrigger(true);
+    SceneObject& car = tw.object("car");
+    car.transform().setPosition({0, 0, -6});
+    car.add<RigidBody>().setKinematic(true);
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& part = tw.object(i ? "rear" : "front", &car);
+        part.transform().setLocalPosition({0, 0, i ? -1.5f : 1.5f});
+        part.add<BoxCollider>();
+        part.setLayer(i ? 4 : 0);
+    }
+
+    auto answers = [&] {
+        std::vector<std::string> out;
+        auto hit = [&](const std::optional<RaycastHit>& h) {
+            if (!h) return std::string("-");
+            return fmt::format("{} {} {:.3f} {:.3f},{:.3f},{:.3f} {:.3f},{:.3f},{:.3f}",
+                               h->object->name(), h->rigidBody ? h->rigidBody->name() : "none",
+                               h->distance, h->point.x, h->point.y, h->point.z, h->normal.x,
+                               h->normal.y, h->normal.z);
+        };
+        struct Ray {
+            Vec3 from, dir;
+            uint32_t mask;
+            bool triggers;
+        };
+        const Ray rays[] = {
+            {{0, 0, 0}, {0, 0, 1}, kAllLayers, true},
+            {{3, 5, 6}, {0, -1, 0}, kAllLayers, true},
+            {{-3, 0, 0}, {0, 0, 1}, kAllLayers, true},
+            {{-3, 0, 0}, {0, 0, 1}, kAllLayers, false},
+            {{0, 0, 6}, {0, 0, 1}, kAllLayers, true},
+            {{0, 0, 0}, {0, 0, -1}, kAllLayers, true},
+            {{0, 0, -20}, {0, 0, 1}, kAllLayers, true},
+            {{0, 0, -20}, {0, 0, 1}, layerBit(0), true},
+            {{-10, 0, 6}, {1, 0, 0.05f}, kAllLayers, true},
+            {{0, 3, 6}, {0, 0, 1}, kAllLayers, true},
+        };
+        for (const Ray& r : rays) {
+            out.push_back("ray " + hit(physics().raycast(r.from, r.dir, 50, r.mask, r.triggers)));
+            out.push_back("sweep " +
+                          hit(physics().sphereCast(r.from, 0.5f, r.dir, 50, r.mask, r.triggers)));
+        }
+        for (const Vec3& centre :
+             {Vec3(0, 0, 6), Vec3(1.6f, 0, 6), Vec3(0, 0, -6), Vec3(-3, 2, 6)}) {
+            for (bool triggers : {true, false}) {
+                std::string names = "overlap";
+                for (Collider* c : physics().overlapSphere(centre, 1.2f, ~layerBit(4), triggers))
+                    names += " " + c->name();
+                out.push_back(names);
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> before = answers();
+    EXPECT_EQ(physics().bodyCount(), 0) << "nothing built for the queries";
+    steps(1);
+    ASSERT_EQ(physics().bodyCount(), 2);
+    EXPECT_EQ(before, answers());
+}
+
+TEST_F(QueryTest, ANewColliderMovedOrResizedIsMetWhereItIsNow) {
+    steps(1);
+    SceneObject& b = box("new", {0, 0, 0}, 1.0f, 0);
+    ASSERT_TRUE(physics().raycast({0, 5, 0}, {0, -1, 0}));
+    b.transform().setPosition({4, 0, 0});
+    EXPECT_FALSE(physics().raycast({0, 5, 0}, {0, -1, 0})) << "gone from where it was";
+    EXPECT_TRUE(physics().raycast({4, 5, 0}, {0, -1, 0}));
+    SceneObject& holder = tw.object("holder");
+    b.transform().setParent(&holder.transform());
+    holder.transform().setPosition({0, 0, 10});  // moves the new collider with it
+    EXPECT_TRUE(physics().raycast({4, 5, 10}, {0, -1, 0}));
+    EXPECT_TRUE(physics().overlapSphere({4, 0, 11.2f}, 0.5f).empty());
+    b.component<BoxCollider>()->setSize(Vec3(3));
+    EXPECT_EQ(physics().overlapSphere({4, 0, 11.2f}, 0.5f).size(), 1u) << "grown";
+    tw->destroy(b);
+    steps(1);
+    EXPECT_FALSE(physics().raycast({4, 5, 10}, {0, -1, 0}));
 }
 
 }  // namespace
