@@ -12,6 +12,7 @@
 
 SB_REFLECT(MainAdsManagerController, sb::Behaviour) {
     r.staticField("instance", &MainAdsManagerController::instance).describe("The run's ad manager");
+    r.classWide("videocomplete", &MainAdsManagerController::videocomplete);
     r.field("lastAdOrder", &MainAdsManagerController::lastAdOrder)
         .describe("The last interstitial request's order (-1 before any); read only");
     r.field("lastShownBy", &MainAdsManagerController::lastShownBy)
@@ -33,11 +34,6 @@ SB_REFLECT(MainAdsManagerController, sb::Behaviour) {
 
 bool MainAdsManagerController::adsActive() {
     return sb::Input::platform() == sb::Platform::Android;
-}
-
-void MainAdsManagerController::resetRun() {
-    instance.reset();
-    videocomplete.removeAll();
 }
 
 void MainAdsManagerController::onCreate() {

@@ -38,8 +38,6 @@ class MainAdsManagerController : public sb::Behaviour {
 
     // Whether ads act at all: the running platform is Android (real or simulated).
     static bool adsActive();
-    // A fresh run's state (tests).
-    static void resetRun();
 
     void onCreate() override;
     void onDestroy() override;

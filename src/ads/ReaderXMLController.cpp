@@ -154,12 +154,6 @@ std::filesystem::path ReaderXMLController::configFile() {
     return sb::Assets::resolve(kDefaultConfig, unsafe);
 }
 
-void ReaderXMLController::resetRun() {
-    AdIDs::reset();
-    instance.reset();
-    adLayerCreated = false;
-}
-
 void ReaderXMLController::onCreate() {
     if (instance && instance.get() != this) {
         // The ad layer is made once per run; a second reader (a screen entered again) goes.

@@ -45,8 +45,6 @@ class ReaderXMLController : public sb::Behaviour {
     static bool ReadDocument(std::string_view document);
     static bool ReadFile(const std::filesystem::path& file);
     static std::filesystem::path configFile();
-    // A fresh run's state (tests).
-    static void resetRun();
 
     void onCreate() override;
     void ReadConfig();

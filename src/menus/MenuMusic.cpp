@@ -12,26 +12,22 @@ using namespace sb;
 SB_REFLECT(MenuMusic, sb::Behaviour) {
     r.field("scenes", &MenuMusic::scenes)
         .describe("The scenes the menu music plays through; it stops in any other");
-}
-
-Ref<MenuMusic>& MenuMusic::current() {
-    static Ref<MenuMusic> playing;
-    return playing;
+    r.classWide("current", &MenuMusic::current);
 }
 
 MenuMusic* MenuMusic::playing() {
-    return current().get();
+    return current.get();
 }
 
 void MenuMusic::onCreate() {
-    MenuMusic* other = current().get();
+    MenuMusic* other = current.get();
     if (other && other != this && &other->world() == &world()) {
         // The music already plays; this screen's copy would start it over.
         object().setActive(false);
         world().destroy(object());
         return;
     }
-    current().reset(this);
+    current.reset(this);
     world().keepAcrossLoads(object());
 }
 
@@ -40,5 +36,5 @@ void MenuMusic::onFrame() {
     if (!scene || std::find(scenes.begin(), scenes.end(), scene->name()) != scenes.end()) return;
     object().setActive(false);
     world().destroy(object());
-    if (current().get() == this) current().reset();
+    if (current.get() == this) current.reset();
 }

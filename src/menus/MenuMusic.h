@@ -19,7 +19,5 @@ class MenuMusic : public sb::Behaviour {
 
     // The copy that plays, if any.
     static MenuMusic* playing();
-
-  private:
-    static sb::Ref<MenuMusic>& current();
+    static inline sb::Ref<MenuMusic> current;
 };

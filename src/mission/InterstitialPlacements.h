@@ -24,6 +24,6 @@ class InterstitialPlacements {
     }
     static InterstitialPlacements* installed() { return installed_; }
 
-  private:
+    // Read and written through the operations above; public for the type registry only.
     static inline InterstitialPlacements* installed_ = nullptr;
 };

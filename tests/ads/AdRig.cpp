@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdIDs.h"
-#include "ads/LevelSelectionAdStarter.h"
-#include "ads/MainMenuAdStarter.h"
-#include "ads/MainMenuadloader.h"
 #include "ads/ReaderXMLController.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
@@ -15,25 +11,13 @@ std::string order(int adOrder, int position, const std::string& key) {
            std::to_string(position) + "\" AdOrderName=\"" + key + "\"/>";
 }
 
-namespace {
-void resetAll() {
-    ReaderXMLController::resetRun();
-    ReaderXMLController::configPath.clear();
-    MainAdsManagerController::resetRun();
-    MainMenuadloader::onetime = true;
-    MainMenuAdStarter::onetime = true;
-    LevelSelectionAdStarter::askedReader = false;
-    sb::Prefs::install(nullptr);
-}
-}  // namespace
-
 AdRunState::AdRunState(sb::Platform platform) {
-    resetAll();
+    sb::Prefs::install(nullptr);
     sb::Input::setPlatform(platform);
 }
 
 AdRunState::~AdRunState() {
-    resetAll();
+    sb::Prefs::install(nullptr);
     sb::Input::setPlatform(sb::Platform::Desktop);
 }
 

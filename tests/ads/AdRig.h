@@ -26,11 +26,12 @@ inline constexpr const char* kIds =
 // An order list: "<AdOrderData .../>" records for the given (order, position, key) triples.
 std::string order(int adOrder, int position, const std::string& key);
 
-// Resets the ad layer's process-wide state as a fresh run has it, on construction and again
-// when it goes.
+// A fresh run of the ad layer on `platform`: class-wide state at its start values, an empty
+// store; put back on the desktop when it goes.
 struct AdRunState {
     explicit AdRunState(sb::Platform platform);
     ~AdRunState();
+    sb::test::FreshClassState fresh;
 };
 
 struct AdRig {

@@ -15,6 +15,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "state/GlobalScripts.h"
+#include "support/TestWorld.h"
 
 namespace sb {
 namespace {
@@ -173,9 +174,9 @@ class AppRun : public ::testing::Test {
     ~AppRun() override {
         Prefs::install(nullptr);
         Input::setPlatform(Platform::Desktop);
-        GlobalScripts::CurrLevelIndex = 0;
-        GlobalScripts::CurrMissionIndex = 0;
     }
+    // A run of the game sets class-wide state (the level it was started on, ...): put back.
+    test::FreshClassState fresh;
     AppOptions options(const std::string& script) {
         const auto file = folder.root() / ("run" + std::to_string(++scripts) + ".txt");
         std::ofstream(file) << script;

@@ -30,7 +30,6 @@ class Runner : public ::testing::Test {
   protected:
     Runner() {
         Prefs::install(nullptr);
-        RpGauge::total = 0;
         SceneObject& rig = tw.object("rig");
         g1 = &rig.add<RpGauge>();
         SceneObject& arm = tw.object("arm", &rig);

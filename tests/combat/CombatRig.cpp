@@ -40,8 +40,6 @@ std::vector<SceneObject*> objectsNamed(World& world, const std::string& name) {
 }
 
 CombatRig::CombatRig(float frameTime) : tw(frameTime) {
-    RoboTransformControler_QVD1::carshitcount = 0;
-
     mainCamera = &tw.object("Main Camera");
     mainCamera->setTag("MainCamera");
     failedPanel = &tw.object("failed");

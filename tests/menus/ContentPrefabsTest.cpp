@@ -27,10 +27,7 @@ struct GameContent : ::testing::Test {
         sb::Assets::setContentRoots(sb::test::contentRoots());
         canvas.add<sb::Canvas>();
     }
-    void TearDown() override {
-        GlobalScripts::CurrLevelIndex = 0;
-        sb::Assets::setContentRoot(previous);
-    }
+    void TearDown() override { sb::Assets::setContentRoot(previous); }
     sb::SceneObject& instance(const char* path) {
         std::string error;
         auto prefab = sb::Assets::load<sb::Prefab>(path, error);

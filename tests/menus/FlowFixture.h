@@ -19,15 +19,9 @@ struct FlowFixture {
     FlowFixture() {
         sb::Assets::setContentRoot(sb::test::fixture("flow"));
         sb::Prefs::install(nullptr);
-        StartImagecontroller::firstcount = 0;
-        startmission_QVD1::again = true;
-        GlobalScripts::CurrLevelIndex = 0;
     }
     ~FlowFixture() {
         sb::Prefs::install(nullptr);
-        StartImagecontroller::firstcount = 0;
-        startmission_QVD1::again = true;
-        GlobalScripts::CurrLevelIndex = 0;
         sb::Assets::setContentRoot(previousRoot);
     }
 

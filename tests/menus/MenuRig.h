@@ -28,21 +28,18 @@ class FreshInstall {
         : previousRoots_(sb::Assets::contentRoots()) {
         sb::Assets::setContentRoots(contentRoots);
         sb::Prefs::install(nullptr);
-        GlobalScripts::CurrLevelIndex = 0;
-        GlobalScripts::CurrMissionIndex = 0;
         sb::Input::setPlatform(sb::Platform::Desktop);
         sb::Application::clearQuitRequest();
     }
     ~FreshInstall() {
         sb::Assets::setContentRoots(previousRoots_);
         sb::Prefs::install(nullptr);
-        GlobalScripts::CurrLevelIndex = 0;
-        GlobalScripts::CurrMissionIndex = 0;
         sb::Input::setPlatform(sb::Platform::Desktop);
         sb::Application::clearQuitRequest();
     }
 
   private:
+    sb::test::FreshClassState fresh_;
     std::vector<std::filesystem::path> previousRoots_;
 };
 

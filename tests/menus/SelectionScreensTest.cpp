@@ -119,8 +119,8 @@ struct LevelScreen : ::testing::Test {
     sb::Text* percent = nullptr;
 
     void open(int missionIndex) {
-        GlobalScripts::CurrMissionIndex = missionIndex;
         tw.emplace();
+        GlobalScripts::CurrMissionIndex = missionIndex;
         // Shown in the marker "Level" scene, so that scene loads count from its build index.
         ASSERT_TRUE(scenes(*tw).loadScene("Level"));
         sb::World& w = tw->world();

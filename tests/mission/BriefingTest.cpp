@@ -120,7 +120,6 @@ TEST(HeldBriefing, NothingPlaysBehindTheBriefingWhicheverStartsFirst) {
         EXPECT_EQ(tw->timeScale(), 1);
         EXPECT_LT(crate.transform().position().y, 1) << "play: it falls";
         EXPECT_NEAR(dialogs->mtime, 1, 0.05);
-        GlobalScripts::CurrLevelIndex = 0;
     }
 }
 
@@ -243,7 +242,6 @@ TEST(DirectOpening, GoesStraightToPlayOnceAndLeavesTheTimeScale) {
     EXPECT_EQ(tw->timeScale(), 0);
     tw.frames(5);
     EXPECT_EQ(probe.enables, 1);  // once per scene load
-    GlobalScripts::CurrLevelIndex = 0;
 }
 
 TEST(DirectOpening, SkipButtonWithoutItsObjectsStillStartsPlay) {

@@ -12,8 +12,6 @@ namespace {
 struct Dialogs : ::testing::Test, DialogsFixture {
     void SetUp() override {
         sb::Prefs::install(nullptr);
-        TimeController_QVD1::isGamePaused = false;
-        TimeController_QVD1::isTimeOver = false;
         tw.frame();  // first run: time scale 1, no dialog called yet
     }
     void TearDown() override { sb::Prefs::install(nullptr); }

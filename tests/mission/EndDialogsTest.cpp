@@ -18,14 +18,9 @@ namespace {
 struct EndOfLevel : ::testing::Test, DialogsFixture {
     void SetUp() override {
         sb::Prefs::install(nullptr);
-        TimeController_QVD1::isGamePaused = false;
-        TimeController_QVD1::isTimeOver = false;
         tw.frame();
     }
-    void TearDown() override {
-        sb::Prefs::install(nullptr);
-        GlobalScripts::CurrLevelIndex = 0;
-    }
+    void TearDown() override { sb::Prefs::install(nullptr); }
 };
 
 TEST_F(EndOfLevel, TheRobotDyingAfterSuccessOnlyLogsTheFailure) {

@@ -50,11 +50,9 @@ struct SceneButtons : ::testing::Test {
     sb::Ref<sb::SceneObject> oldCamera;
 
     void SetUp() override {
-        GlobalScripts::CurrLevelIndex = 0;
         level.tw.frame();
         oldCamera = &level.camObj;
     }
-    void TearDown() override { GlobalScripts::CurrLevelIndex = 0; }
     sb::SceneManager& scenes() { return sb::SceneManager::of(level.tw.world()); }
     // Presses a button inside a frame, as the UI does, and lets the frame end.
     void press(void (GameDialogs_QVD1::*button)()) {

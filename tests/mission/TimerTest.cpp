@@ -38,7 +38,6 @@ struct Timer : ::testing::Test, DialogsFixture {
 TEST_F(Timer, Level12StartsAt20SecondsAndTimesOutAfter20SecondsOfPlay) {
     GlobalScripts::CurrLevelIndex = 12;
     start();
-    GlobalScripts::CurrLevelIndex = 0;
     EXPECT_EQ(clock(), "00:20");
     tw.seconds(19.9);
     EXPECT_FALSE(TimeController_QVD1::isTimeOver);
@@ -56,7 +55,6 @@ TEST_F(Timer, LevelIndexOutsideTheTablePlaysWithTheFirstLevelsLimit) {
         other.tw.frame();
         EXPECT_EQ(other.clock(), "03:20");
     }
-    GlobalScripts::CurrLevelIndex = 0;
 }
 
 TEST_F(Timer, FirstRunLoopsTheCamerasClip) {

@@ -26,13 +26,11 @@ struct Walker : ::testing::Test {
     JoyStickHandler* handler = nullptr;
 
     void SetUp() override {
-        RoboTransformControler_QVD1::flymode = false;
         anim.setController(controllerWith({"flymode"}, {"horizontal", "vertical"}));
         handler = &robot.add<JoyStickHandler>();
         audio.attach(*handler);
         tw.frame();
     }
-    void TearDown() override { RoboTransformControler_QVD1::flymode = false; }
 
     void move(const char* stick, float x, float y) {
         sb::JoystickEvents::of(tw.world()).raiseMove(JoystickEvent{stick, x, y});
@@ -150,7 +148,6 @@ struct Runner : ::testing::Test {
     LeopardJoyStick* handler = nullptr;
 
     void SetUp() override {
-        RoboTransformControler_QVD1::flymode = false;
         clips.addClip(clip("run"));
         clips.addClip(clip("idleffff"));
         handler = &tw.add<LeopardJoyStick>("runner");
@@ -158,7 +155,6 @@ struct Runner : ::testing::Test {
         audio.attach(*handler);
         tw.frame();
     }
-    void TearDown() override { RoboTransformControler_QVD1::flymode = false; }
 
     void raise(bool end, const char* stick) {
         auto& events = sb::JoystickEvents::of(tw.world());

@@ -144,13 +144,6 @@ PlayerRig::PlayerRig(int levelIndex, const FormTable* table,
     frame();  // first run of everything
 }
 
-PlayerRig::~PlayerRig() {
-    GlobalScripts::CurrLevelIndex = 0;
-    RoboTransformControler_QVD1::flymode = false;
-    RoboTransformControler_QVD1::carshitcount = 0;
-    FlightController::clearAll();
-}
-
 SceneObject* PlayerRig::form(const std::string& name) const {
     for (SceneObject* f : forms)
         if (f->name() == name) return f;

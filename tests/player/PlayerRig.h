@@ -41,7 +41,6 @@ struct PlayerRig {
     explicit PlayerRig(int levelIndex = 5, const FormTable* table = nullptr,
                        const std::vector<std::string>& extraForms = {});
     // Gives the process-wide state back as a fresh process has it, for the tests that follow.
-    ~PlayerRig();
 
     sb::test::TestWorld tw;
     sb::Asset<sb::Prefab> rocket;  // what the nozzles launch

@@ -22,10 +22,6 @@ struct Sparse : ::testing::Test {
     RoboTransformControler_QVD1* ctl = nullptr;
 
     void SetUp() override { GlobalScripts::CurrLevelIndex = 5; }
-    void TearDown() override {
-        GlobalScripts::CurrLevelIndex = 0;
-        RoboTransformControler_QVD1::flymode = false;
-    }
 
     void exercise() {
         ctl->onflymode(true);

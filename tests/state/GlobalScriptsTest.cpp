@@ -18,6 +18,7 @@
 #include "platform/store/Store.h"
 #include "state/GlobalScripts.h"
 #include "state/PrefsKeys.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ TEST(GlobalScripts, ZeroAtProcessStartAndKeptAcrossSceneLoads) {
     // The first test of this binary to touch them: nothing has set them yet.
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
     EXPECT_EQ(GlobalScripts::CurrMissionIndex, 0);
+    const sb::test::FreshClassState putBackAfterwards;
 
     sb::setLogEcho(false);
     auto root =
@@ -49,11 +51,10 @@ TEST(GlobalScripts, ZeroAtProcessStartAndKeptAcrossSceneLoads) {
     }
     sb::Assets::setContentRoot(previous);
     std::filesystem::remove_all(root);
-    GlobalScripts::CurrLevelIndex = 0;
-    GlobalScripts::CurrMissionIndex = 0;
 }
 
 TEST(GlobalScripts, AutomationReadsAndWritesThemButContentCannotAddThem) {
+    const sb::test::FreshClassState putBackAfterwards;
     const sb::TypeInfo* type = sb::TypeRegistry::get().find("GlobalScripts");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->create, nullptr);
@@ -65,7 +66,6 @@ TEST(GlobalScripts, AutomationReadsAndWritesThemButContentCannotAddThem) {
     EXPECT_EQ(level->get(nullptr).toString(), "7");
     EXPECT_NE(level->assign(nullptr, sb::Value(int64_t{1} << 40)), "") << "32-bit only";
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
-    GlobalScripts::CurrLevelIndex = 0;
 }
 
 TEST(PrefsKeys, EveryKeyIsOneTheStoreAccepts) {

@@ -2,7 +2,17 @@
 
 #include <cmath>
 
+#include "platform/core/Reflection.h"
+
 namespace sb::test {
+
+FreshClassState::FreshClassState() {
+    TypeRegistry::get().resetClassWideState();
+}
+
+FreshClassState::~FreshClassState() {
+    TypeRegistry::get().resetClassWideState();
+}
 
 TestWorld::TestWorld(float frameTime) : world_(kSeed), frameTime_(frameTime) {
     setLogEcho(false);

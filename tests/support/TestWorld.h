@@ -10,8 +10,18 @@
 
 namespace sb::test {
 
+// Every registered class-wide value at its start value: made before a test world, so that
+// nothing the world starts sees an earlier test's values, and again once the world is gone,
+// for the plain tests that run after it.
+struct FreshClassState {
+    FreshClassState();
+    ~FreshClassState();
+    FreshClassState(const FreshClassState&) = delete;
+    FreshClassState& operator=(const FreshClassState&) = delete;
+};
+
 // A world for tests: fixed seed, fixed frame time (1/60 s unless told otherwise), log capture,
-// and helpers to build objects in code and step time.
+// class-wide state at its start values, and helpers to build objects in code and step time.
 class TestWorld {
   public:
     static constexpr uint64_t kSeed = 12345;
@@ -39,6 +49,7 @@ class TestWorld {
 
   private:
     LogCapture log_;
+    FreshClassState fresh_;  // before the world: put back after the world has gone
     World world_;
     Scene* scene_;
     float frameTime_;

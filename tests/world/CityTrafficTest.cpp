@@ -35,7 +35,6 @@ struct CityScene {
 
     explicit CityScene(const char* scene) {
         Assets::setContentRoots(test::contentRoots());
-        RoboTransformControler_QVD1::carshitcount = 0;
         if (!SceneManager::of(tw.world()).loadScene(scene))
             throw std::runtime_error(SceneManager::of(tw.world()).lastError());
         // The briefing holds the game until its start button; traffic is what is tested here,

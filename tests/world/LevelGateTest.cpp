@@ -7,17 +7,6 @@
 
 using namespace sb;
 
-namespace {
-
-// Restores the level being played, which is global.
-struct LevelIndex {
-    int32_t saved = GlobalScripts::CurrLevelIndex;
-    explicit LevelIndex(int32_t level) { GlobalScripts::CurrLevelIndex = level; }
-    ~LevelIndex() { GlobalScripts::CurrLevelIndex = saved; }
-};
-
-}  // namespace
-
 TEST(LevelGate, SwitchesItsObjectsByTheLevelAtLevelStart) {
     struct Case {
         int32_t level;
@@ -28,8 +17,8 @@ TEST(LevelGate, SwitchesItsObjectsByTheLevelAtLevelStart) {
                           {19, true}, {20, false}, {-1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        LevelIndex level(c.level);
         test::TestWorld tw;
+        GlobalScripts::CurrLevelIndex = c.level;
         SceneObject& tower = tw.object("tower");
         SceneObject& shown = tw.object("shown");
         tower.setActive(false);  // how the scene keeps its enemies until the gate decides
@@ -44,8 +33,8 @@ TEST(LevelGate, SwitchesItsObjectsByTheLevelAtLevelStart) {
 }
 
 TEST(LevelGate, DestroyedObjectsAreSkipped) {
-    LevelIndex level(7);
     test::TestWorld tw;
+    GlobalScripts::CurrLevelIndex = 7;
     SceneObject& gone = tw.object("gone");
     SceneObject& kept = tw.object("kept");
     auto& gate = tw.add<LevelGate>("gate");
@@ -70,8 +59,8 @@ TEST(LevelGate, AnOpenGateWaitsForTheHeldGameToRun) {
     const Case cases[] = {{7, true, false, true}, {7, false, true, true}, {2, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        LevelIndex level(c.level);
         test::TestWorld tw;
+        GlobalScripts::CurrLevelIndex = c.level;
         SceneObject& tower = tw.object("tower");
         tower.setActive(false);
         auto& gate = tw.add<LevelGate>("gate");

@@ -71,10 +71,6 @@ struct LevelRig {
         sb::Input::of(tw.world()).injectReleaseAll();
         sb::Prefs::install(nullptr);
         sb::Assets::setContentRoot(before);
-        RoboTransformControler_QVD1::carshitcount = 0;
-        RoboTransformControler_QVD1::flymode = false;
-        GlobalScripts::CurrLevelIndex = 0;
-        GlobalScripts::CurrMissionIndex = 0;
     }
 
     // By path below the rig, through inactive objects too (the forms wait inactive).

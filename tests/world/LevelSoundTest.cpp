@@ -38,8 +38,6 @@ struct Rig {
     ~Rig() {
         Prefs::install(nullptr);
         Assets::setContentRoot(before);
-        RoboTransformControler_QVD1::carshitcount = 0;
-        RoboTransformControler_QVD1::flymode = false;
     }
     SceneObject* at(const std::string& path) {
         Transform* t = rig ? &rig->transform() : nullptr;

@@ -89,8 +89,8 @@ struct SmallGameMenus : ::testing::Test {
     // Opens the level selection of world `world`; returns the buttons of both worlds.
     std::vector<std::vector<sb::SceneObject*>> openLevels(int world,
                                                           MissionOneSelection_QVD1*& screen) {
-        GlobalScripts::CurrMissionIndex = world - 1;
         sb::World& w = fresh().world();
+        GlobalScripts::CurrMissionIndex = world - 1;
         EXPECT_TRUE(menus_test::scenes(*tw).loadScene("Level"));
         sb::Scene& scene = *w.activeScene();
         screen = &w.createObjectIn(scene, "MissionOneSelection").add<MissionOneSelection_QVD1>();

@@ -42,7 +42,6 @@ struct Street {
 
     Street() {
         Assets::setContentRoots(test::contentRoots());
-        RoboTransformControler_QVD1::carshitcount = 0;
         SceneObject& controls = tw.object("controls");
         controls.setTag("controls");
         checker = &controls.add<RocketColisionChecker_QVD1>();

@@ -35,6 +35,23 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
+void TypeRegistry::resetClassWideState() const {
+    for (auto& [name, info] : types_) {
+        for (const ClassWideState& state : info->classWide)
+            state.reset();
+    }
+}
+
+std::vector<std::string> TypeRegistry::classWideState() const {
+    std::vector<std::string> out;
+    for (auto& [name, info] : types_) {
+        for (const ClassWideState& state : info->classWide)
+            out.push_back(name + "::" + state.name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool CloneMap::find(const Object* from, Object*& to) const {
     std::less<const Object*> before;
     if (!sorted_) {

@@ -79,12 +79,22 @@ struct OpInfo {
     std::function<std::string(Component&, const Value&)> invoke;
 };
 
+// One piece of class-wide (static) state, with the way back to the value it had when the
+// process started. The game never puts it back (it lives as long as the process, across
+// scene loads); a test world does, so that no test sees what an earlier one left.
+struct ClassWideState {
+    std::string name;
+    bool isField = false;  // also reachable as a static field (`Type::name`)
+    std::function<void()> reset;
+};
+
 struct TypeInfo {
     std::string name;
     std::function<const TypeInfo*()> base;           // resolved lazily: registration order is free
     std::function<Component*(SceneObject&)> create;  // null for abstract types
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<ClassWideState> classWide;  // every static of the class, fields or not
 
     const TypeInfo* baseType() const { return base ? base() : nullptr; }
     const FieldInfo* field(std::string_view name) const;  // own fields, then the bases'
@@ -100,6 +110,10 @@ class TypeRegistry {
     TypeInfo& add(std::string name);
     const TypeInfo* find(std::string_view name) const;
     std::vector<const TypeInfo*> all() const;
+    // Puts every registered class-wide value back to its value at process start.
+    void resetClassWideState() const;
+    // "Type::name" of every registered class-wide value, sorted.
+    std::vector<std::string> classWideState() const;
 
   private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
@@ -248,6 +262,14 @@ class TypeBuilder {
         f.assign = [variable](Component*, const Value& v) { return C::assign(*variable, v); };
         info_.fields.push_back(std::move(f));
         last_ = Last::Field;
+        addClassWide(info_.fields.back().name, true, variable);
+        return *this;
+    }
+    // Class-wide state that is no field (scripts cannot reach it), registered all the same so
+    // that a test world puts it back to its start value.
+    template <class F>
+    TypeBuilder& classWide(std::string name, F* variable) {
+        addClassWide(std::move(name), false, variable);
         return *this;
     }
 
@@ -280,6 +302,14 @@ class TypeBuilder {
     }
 
   private:
+    // Registration runs while the program starts, before any game code: the value seen now
+    // is the one the class starts the process with.
+    template <class F>
+    void addClassWide(std::string name, bool isField, F* variable) {
+        info_.classWide.push_back(
+            {std::move(name), isField, [variable, initial = *variable] { *variable = initial; }});
+    }
+
     template <class Fn>
     TypeBuilder& addOp(std::string name, ArgKind kind, Fn fn) {
         OpInfo o;
