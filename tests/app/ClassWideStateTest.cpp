@@ -190,10 +190,11 @@ std::set<std::string> classWideStateInSources(const fs::path& src) {
     return found;
 }
 
-// State scoped by an object that puts it back when it goes; a test world must not clear it under
-// a test that holds such an object.
+// State scoped by an object that puts it back when it goes (a test world must not clear it under
+// a test that holds such an object), or that cannot outlive what it names.
 const std::map<std::string, const char*> kScoped = {
     {"FormTable::inUse", "FormTable::Use puts the table before it back when it goes"},
+    {"PlayerState::p", "reads null once the controller that published it is gone"},
 };
 
 TEST(ClassWideState, EveryPieceInTheGamesSourcesIsRegistered) {
