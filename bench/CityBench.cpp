@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "mission/startmission_QVD1.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -43,10 +44,17 @@ struct LoadedCity {
             error = sb::SceneManager::of(world).lastError();
             return;
         }
-        // The briefing holds the game: time set going once it is up, as after its start button.
+        // The briefing holds the game until its start button: pressed once the briefing is up,
+        // so the frames measured are those of play (HUD up, timer running, the follow camera
+        // on the robot), not of a level waiting behind its dialog.
         world.frame(kStep);
         world.frame(kStep);
-        world.setTimeScale(1);
+        auto* start = world.findComponent<startmission_QVD1>();
+        if (!start) {
+            error = "City has no mission start";
+            return;
+        }
+        start->StartMission();
         for (int i = 0; i < 100; ++i)
             world.frame(kStep);
         if (!world.findComponent<TrafficSpawner>()) error = "City has no traffic";

@@ -21,36 +21,23 @@ float zAngle(const Quat& q) {
 
 }  // namespace
 
-void UiLayout::build(const std::vector<Canvas*>& canvases, Vec2 windowSize) {
-    nodes_.clear();
-    clips_.clear();
-    windowSize_ = windowSize;
-    for (Canvas* canvas : canvases) {
-        const float s = canvas->scaleFor(windowSize);
-        const Affine2 toScreen{s, 0, 0, -s, 0, windowSize.y};
-        UiNode root;
-        root.object = &canvas->object();
-        root.rectMin = Vec2(0);
-        root.rectMax = windowSize / s;
-        root.toScreen = toScreen;
-        root.pxPerUnit = s;
-        nodes_.push_back(root);
-        const int index = static_cast<int>(nodes_.size()) - 1;
-        for (SceneObject* child : canvas->object().transform().children()) {
-            if (child->activeSelf()) {
-                visit(*child, index, root.rectMin, root.rectMax, toScreen, -1);
-            }
-        }
-    }
+UiNode UiLayout::rootNode(const Canvas& canvas, Vec2 windowSize) {
+    const float s = canvas.scaleFor(windowSize);
+    UiNode root;
+    root.object = &canvas.object();
+    root.rectMin = Vec2(0);
+    root.rectMax = windowSize / s;
+    root.toScreen = Affine2{s, 0, 0, -s, 0, windowSize.y};
+    root.pxPerUnit = s;
+    return root;
 }
 
-void UiLayout::visit(SceneObject& object, int parent, Vec2 pmin, Vec2 pmax,
-                     const Affine2& parentToScreen, int parentClip) {
-    if (object.isDestroyed()) return;
+UiNode UiLayout::childNode(SceneObject& object, const UiNode& parent) {
     // A bar puts its fill and handle in place before they are laid out.
     if (Slider* slider = object.component<Slider>(); slider && slider->enabled())
         slider->applyToRects();
 
+    const Vec2 pmin = parent.rectMin, pmax = parent.rectMax;
     const Vec2 psize = pmax - pmin;
     const Transform& t = object.transform();
     Vec2 size, pivot, pivotPos;
@@ -69,14 +56,54 @@ void UiLayout::visit(SceneObject& object, int parent, Vec2 pmin, Vec2 pmax,
 
     UiNode node;
     node.object = &object;
-    node.parent = parent;
     node.rectMin = -pivot * size;
     node.rectMax = (Vec2(1) - pivot) * size;
     const Vec3 scale = t.localScale();
-    node.toScreen = parentToScreen * Affine2::translation(pivotPos) *
+    node.toScreen = parent.toScreen * Affine2::translation(pivotPos) *
                     Affine2::rotationScale(zAngle(t.localRotation()), Vec2(scale.x, scale.y));
     node.pxPerUnit = node.toScreen.uniformScale();
     if (!std::isfinite(node.pxPerUnit)) node.pxPerUnit = 0;
+    return node;
+}
+
+void UiLayout::build(const std::vector<Canvas*>& canvases, Vec2 windowSize) {
+    nodes_.clear();
+    clips_.clear();
+    windowSize_ = windowSize;
+    for (Canvas* canvas : canvases) {
+        nodes_.push_back(rootNode(*canvas, windowSize));
+        const int index = static_cast<int>(nodes_.size()) - 1;
+        const UiNode root = nodes_.back();
+        for (SceneObject* child : canvas->object().transform().children()) {
+            if (child->activeSelf()) visit(*child, index, root, -1);
+        }
+    }
+}
+
+std::optional<UiNode> UiLayout::locate(const std::vector<Canvas*>& canvases, Vec2 windowSize,
+                                       const SceneObject& object) {
+    // The line of objects from the canvas down to this one, gathered bottom up.
+    std::vector<SceneObject*> line;
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &object.transform(); t && !canvas; t = t->parent()) {
+        for (const Canvas* c : canvases) {
+            if (&c->object() == &t->object()) canvas = c;
+        }
+        if (!canvas) line.push_back(&t->object());
+    }
+    if (!canvas) return std::nullopt;
+    UiNode node = rootNode(*canvas, windowSize);
+    for (auto o = line.rbegin(); o != line.rend(); ++o) {
+        if (!(*o)->activeSelf() || (*o)->isDestroyed()) return std::nullopt;
+        node = childNode(**o, node);
+    }
+    return node;
+}
+
+void UiLayout::visit(SceneObject& object, int parent, const UiNode& parentNode, int parentClip) {
+    if (object.isDestroyed()) return;
+    UiNode node = childNode(object, parentNode);
+    node.parent = parent;
     node.clip = parentClip;
     if (const RectMask* mask = object.component<RectMask>(); mask && mask->enabled()) {
         // The mask's rectangle as it lies on screen, turned and scaled with its object.
@@ -89,10 +116,8 @@ void UiLayout::visit(SceneObject& object, int parent, Vec2 pmin, Vec2 pmax,
     }
     nodes_.push_back(node);
     const int index = static_cast<int>(nodes_.size()) - 1;
-    const UiNode copy = node;  // nodes_ grows below
-    for (SceneObject* child : t.children()) {
-        if (child->activeSelf())
-            visit(*child, index, copy.rectMin, copy.rectMax, copy.toScreen, copy.clip);
+    for (SceneObject* child : object.transform().children()) {
+        if (child->activeSelf()) visit(*child, index, node, node.clip);
     }
 }
 
@@ -108,7 +133,7 @@ const UiClipRegion* UiLayout::clipOf(const UiNode& node) const {
     return &clips_[node.clip];
 }
 
-bool UiLayout::toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) const {
+bool UiLayout::toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) {
     Affine2 inv;
     if (!node.toScreen.inverse(inv)) return false;
     local = inv.apply(windowPos);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -37,6 +38,12 @@ class UiLayout {
   public:
     // `canvases` are the root canvases to lay out, already in drawing order.
     void build(const std::vector<Canvas*>& canvases, Vec2 windowSize);
+    // The node build() would give `object`, worked out along its own line of parents only:
+    // what one object's place costs, not the whole UI's. Its parent and clip are left at -1.
+    // Nothing where build() would not lay it out (not under one of `canvases`, or hidden,
+    // or destroyed on the way).
+    static std::optional<UiNode> locate(const std::vector<Canvas*>& canvases, Vec2 windowSize,
+                                        const SceneObject& object);
 
     const std::vector<UiNode>& nodes() const { return nodes_; }
     Vec2 windowSize() const { return windowSize_; }
@@ -46,13 +53,15 @@ class UiLayout {
 
     bool contains(const UiNode& node, Vec2 windowPos) const;
     // The point in the node's own frame; false if the node is flattened to nothing.
-    bool toLocal(const UiNode& node, Vec2 windowPos, Vec2& local) const;
+    static bool toLocal(const UiNode& node, Vec2 windowPos, Vec2& local);
     // Nodes whose masks leave out the point are passed over.
     UiHit hitTest(Vec2 windowPos) const;
 
   private:
-    void visit(SceneObject& object, int parent, Vec2 parentMin, Vec2 parentMax,
-               const Affine2& parentToScreen, int parentClip);
+    static UiNode rootNode(const Canvas& canvas, Vec2 windowSize);
+    // A child's node from its parent's, without its parent index and clip.
+    static UiNode childNode(SceneObject& object, const UiNode& parent);
+    void visit(SceneObject& object, int parent, const UiNode& parentNode, int parentClip);
     static bool takesPresses(const SceneObject& object);
 
     std::vector<UiNode> nodes_;

@@ -81,10 +81,13 @@ UiHit UiSystem::hitTest(World& world, Vec2 windowPos) {
     return layout(world).hitTest(toLayout(world, windowPos));
 }
 
+std::optional<UiNode> UiSystem::locate(World& world, const SceneObject& object) const {
+    return UiLayout::locate(rootCanvases(), layoutSize(world), object);
+}
+
 std::optional<std::array<Vec2, 4>> UiSystem::screenCorners(World& world,
                                                            const SceneObject& object) {
-    const UiLayout& l = layout(world);
-    const UiNode* n = l.find(object);
+    const std::optional<UiNode> n = locate(world, object);
     if (!n) return std::nullopt;
     const Vec2 back = Input::of(world).screenSize() / layoutSize(world);
     return std::array<Vec2, 4>{n->toScreen.apply(n->rectMin) * back,
@@ -95,10 +98,9 @@ std::optional<std::array<Vec2, 4>> UiSystem::screenCorners(World& world,
 
 std::optional<Vec2> UiSystem::screenToLocal(World& world, const SceneObject& object,
                                             Vec2 windowPos) {
-    const UiLayout& l = layout(world);
-    const UiNode* n = l.find(object);
+    const std::optional<UiNode> n = locate(world, object);
     Vec2 local;
-    if (!n || !l.toLocal(*n, toLayout(world, windowPos), local)) return std::nullopt;
+    if (!n || !UiLayout::toLocal(*n, toLayout(world, windowPos), local)) return std::nullopt;
     return local;
 }
 

@@ -86,6 +86,8 @@ class UiSystem : public WorldSystem {
     };
     static constexpr int kCodeFinger = -1000;
 
+    // The object's node as the layout would have it, worked out along its parents alone.
+    std::optional<UiNode> locate(World& world, const SceneObject& object) const;
     void dropLostPresses();
     void runQueued();
     void pressButton(int finger, Button& button);

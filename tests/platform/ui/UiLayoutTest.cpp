@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace sb {
@@ -176,6 +177,73 @@ TEST_F(UiLayoutTest, ScreenToLocalGivesReferencePixelsFromThePivot) {
     ASSERT_TRUE(local);
     EXPECT_NEAR(local->x, 10, 1e-4);
     EXPECT_NEAR(local->y, -10, 1e-4);
+}
+
+// One object's place, worked out along its parents alone, is the place the whole layout gives
+// it: anchors, pivots, a turned and scaled parent, a bar's fill, a canvas inside a canvas, a
+// second canvas; and no place where the whole layout has none.
+TEST_F(UiLayoutTest, OneObjectsPlaceIsTheOneTheWholeLayoutGivesIt) {
+    SceneObject& panel = ui.rect("Panel", 200, 100, 400, 200);
+    panel.transform().setLocalScale(Vec3(0.75f, 1.25f, 1));
+    panel.transform().setLocalEulerAngles(Vec3(0, 0, 30));
+    SceneObject& child = ui.tw.object("Child", &panel);
+    child.add<UiRect>().place(Vec2(0.25f, 1), Vec2(5, -7), Vec2(60, 30), Vec2(1, 0));
+    child.transform().setLocalPosition(Vec3(3, 4, 0));
+    SceneObject& filler = ui.tw.object("Filler", &child);  // no rect: fills its parent
+    SceneObject& bar = ui.rect("Bar", 10, 10, 200, 20);
+    Slider& slider = bar.add<Slider>();
+    SceneObject& fill = ui.tw.object("Fill", &bar);
+    UiRect& fillRect = fill.add<UiRect>();
+    fillRect.stretch();
+    slider.fillRect.reset(&fillRect);
+    slider.setValue(0.3f);
+    slider.fillRect->anchorMax = Vec2(0.9f, 1);  // put back in place when laid out
+    SceneObject& inner = ui.rect("Inner", 300, 50, 100, 80);
+    inner.add<Canvas>();
+    SceneObject& innerChild = ui.rect("InnerChild", 10, 10, 20, 20, &inner);
+    SceneObject& hidden = ui.rect("Hidden", 0, 0, 10, 10);
+    SceneObject& belowHidden = ui.rect("BelowHidden", 0, 0, 5, 5, &hidden);
+    hidden.setActive(false);
+    SceneObject& loose = ui.tw.object("Loose");
+    loose.add<UiRect>();
+    SceneObject& overlayObject = ui.tw.object("Overlay");
+    overlayObject.add<Canvas>().matchWidthOrHeight = 1;
+    SceneObject& onOverlay = ui.rect("OnOverlay", 40, 40, 50, 50, &overlayObject);
+    ui.input.setScreenSize(1024, 600);
+    ui.tw.frame();
+
+    UiSystem& sys = UiSystem::of(ui.tw.world());
+    const std::vector<Canvas*> canvases = sys.rootCanvases();
+    const Vec2 size = sys.layoutSize(ui.tw.world());
+    SceneObject* objects[] = {
+        &ui.canvasObject, &panel,  &child,       &filler, &bar,           &fill,     &inner,
+        &innerChild,      &hidden, &belowHidden, &loose,  &overlayObject, &onOverlay};
+    for (SceneObject* o : objects) {
+        slider.fillRect->anchorMax = Vec2(0.9f, 1);
+        const std::optional<UiNode> one = UiLayout::locate(canvases, size, *o);
+        slider.fillRect->anchorMax = Vec2(0.9f, 1);
+        UiLayout whole;
+        whole.build(canvases, size);
+        const UiNode* n = whole.find(*o);
+        ASSERT_EQ(one.has_value(), n != nullptr) << o->name();
+        if (!n) continue;
+        EXPECT_EQ(one->object, o);
+        for (Vec2 corner : {n->rectMin, n->rectMax}) {
+            const Vec2 a = n->toScreen.apply(corner), b = one->toScreen.apply(corner);
+            EXPECT_NEAR(a.x, b.x, 1e-4) << o->name();
+            EXPECT_NEAR(a.y, b.y, 1e-4) << o->name();
+        }
+        EXPECT_EQ(one->rectMin, n->rectMin) << o->name();
+        EXPECT_EQ(one->rectMax, n->rectMax) << o->name();
+        EXPECT_FLOAT_EQ(one->pxPerUnit, n->pxPerUnit) << o->name();
+    }
+    EXPECT_FALSE(UiLayout::locate(canvases, size, hidden));
+    EXPECT_FALSE(UiLayout::locate(canvases, size, belowHidden));
+    EXPECT_FALSE(UiLayout::locate(canvases, size, loose));
+    // The bar's fill was put back to its value on the way, as the whole layout does.
+    EXPECT_FLOAT_EQ(UiLayout::locate(canvases, size, fill)->rectMax.x -
+                        UiLayout::locate(canvases, size, fill)->rectMin.x,
+                    200 * 0.3f);
 }
 
 }  // namespace
