@@ -62,8 +62,17 @@ void Transform::markDirty() {
     changed_ = true;
     dirty_ = true;
     ++moves_;
-    for (SceneObject* c : children_)
-        c->transform().markDirty();
+    for (SceneObject* c : children_) {
+        Transform& t = c->transform();
+        if (!t.allBelowMarked_) t.markDirty();
+    }
+    allBelowMarked_ = true;
+}
+
+void Transform::clearChanged() {
+    changed_ = false;
+    for (Transform* t = this; t && t->allBelowMarked_; t = t->parent_)
+        t->allBelowMarked_ = false;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -99,6 +108,7 @@ void Transform::updateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    allBelowMarked_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -152,7 +162,7 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
 void Transform::setWorldPoseFromSimulation(const Vec3& p, const Quat& q) {
     bool was = changed_;
     setPositionAndRotation(p, q);
-    changed_ = was;
+    if (!was) clearChanged();
 }
 
 void Transform::translate(const Vec3& delta, Space space) {

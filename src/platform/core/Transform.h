@@ -80,7 +80,7 @@ class Transform {
     // Set whenever code moves this transform or one above it; the physics clears it once it
     // has taken the new pose over (a teleport of the body).
     bool hasChanged() const { return changed_; }
-    void clearChanged() { changed_ = false; }
+    void clearChanged();
     // Counts the changes of this transform's world pose (its own moves and those above it), so
     // that a pose worked out from it can tell whether it still holds.
     uint32_t moveCount() const { return moves_; }
@@ -108,6 +108,10 @@ class Transform {
     mutable bool dirty_ = true;
     bool changed_ = true;
     uint32_t moves_ = 0;
+    // This transform and every one below it are dirty and changed: moving it again has
+    // nothing new to tell what is below (a car's parts moved every frame and read by nobody
+    // are not walked every frame). Whatever clears a flag below clears this on the way up.
+    mutable bool allBelowMarked_ = true;
 };
 
 }  // namespace sb

@@ -55,31 +55,15 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, const Vec2& viewport) const {
     return {(ndc.x * 0.5f + 0.5f) * viewport.x, (0.5f - ndc.y * 0.5f) * viewport.y, view.z};
 }
 
-namespace {
-
-// First enabled camera of an active subtree, depth-first.
-Camera* firstCamera(const SceneObject& o, bool taggedOnly) {
-    if (!o.activeInTree() || o.isDestroyed()) return nullptr;
-    if (!taggedOnly || o.tag() == "MainCamera") {
-        for (Camera* c : o.components<Camera>()) {
-            if (c->enabled()) return c;
-        }
-    }
-    for (SceneObject* child : o.transform().children()) {
-        if (Camera* c = firstCamera(*child, taggedOnly)) return c;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 Camera* Camera::main(const World& world) {
-    for (bool taggedOnly : {true, false}) {
-        for (Scene* s : world.scenes()) {
-            for (SceneObject* root : s->roots()) {
-                if (Camera* c = firstCamera(*root, taggedOnly)) return c;
-            }
-        }
+    // The world's index of cameras, in the order of a depth-first walk over the scenes: no walk
+    // of the whole city for every caller each frame.
+    const std::vector<Camera*> cameras = world.findComponents<Camera>();
+    for (Camera* c : cameras) {
+        if (c->enabled() && c->object().tag() == "MainCamera") return c;
+    }
+    for (Camera* c : cameras) {
+        if (c->enabled()) return c;
     }
     return nullptr;
 }

@@ -1,0 +1,111 @@
+// World poses are worked out on demand and kept until something above changes, and every move
+// tells what is below that it moved (the physics takes moved colliders over by that flag).
+// These cases read and clear parts of a hierarchy in orders that leave some of it cached and
+// some of it stale, then check what the next read and the next flag say.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "support/TestWorld.h"
+
+namespace sb {
+namespace {
+
+void expectNear(const Vec3& got, const Vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+}
+
+// root -> a -> b -> c, plus a second child d of a; every one 1 m along x from its parent.
+struct Chain {
+    test::TestWorld tw;
+    SceneObject& root = tw.object("root");
+    SceneObject& a = tw.object("a", &root);
+    SceneObject& b = tw.object("b", &a);
+    SceneObject& c = tw.object("c", &b);
+    SceneObject& d = tw.object("d", &a);
+    std::vector<Transform*> all{&root.transform(), &a.transform(), &b.transform(), &c.transform(),
+                                &d.transform()};
+
+    Chain() {
+        for (SceneObject* o : {&a, &b, &c, &d})
+            o->transform().setLocalPosition(Vec3(1, 0, 0));
+    }
+    void clearAll() {
+        for (Transform* t : all) {
+            (void)t->position();
+            t->clearChanged();
+        }
+    }
+};
+
+TEST(Transform, WorldPoseFollowsEveryMoveAboveWhateverWasReadBefore) {
+    Chain h;
+    expectNear(h.c.transform().position(), Vec3(3, 0, 0), "built");
+    h.root.transform().setPosition(Vec3(0, 5, 0));
+    expectNear(h.a.transform().position(), Vec3(1, 5, 0), "a after the root moved");
+    // b and c were not read since: the root moving again still reaches them.
+    h.root.transform().setPosition(Vec3(0, 7, 0));
+    expectNear(h.c.transform().position(), Vec3(3, 7, 0), "c two moves later");
+    h.root.transform().setEulerAngles(Vec3(0, 90, 0));  // +x turns to -z
+    h.b.transform().setLocalPosition(Vec3(2, 0, 0));
+    expectNear(h.c.transform().position(), Vec3(0, 7, -4), "turned root, b further out");
+    expectNear(h.d.transform().position(), Vec3(0, 7, -2), "d beside b");
+    h.a.transform().setLocalScale(Vec3(2));
+    expectNear(h.c.transform().position(), Vec3(0, 7, -7), "a scaled");
+    h.c.transform().setParent(&h.d.transform(), false);
+    expectNear(h.c.transform().position(), Vec3(0, 7, -5), "c moved under d");
+    h.root.transform().setPosition(Vec3(0));
+    expectNear(h.c.transform().position(), Vec3(0, 0, -5), "c under d after the root moved");
+}
+
+TEST(Transform, AMoveMarksEverythingBelowAsMovedEvenWhatThePhysicsTookOverMeanwhile) {
+    struct Case {
+        const char* name;
+        int cleared;  // which transform's flag is cleared between two moves of `moved`
+        int moved;
+    };
+    // Indices into Chain::all: 0 root, 1 a, 2 b, 3 c, 4 d.
+    const Case cases[] = {
+        {"c cleared, root moved", 3, 0}, {"b cleared, root moved", 2, 0},
+        {"c cleared, a moved", 3, 1},    {"d cleared, a moved", 4, 1},
+        {"a cleared, root moved", 1, 0}, {"c cleared, b moved", 3, 2},
+    };
+    for (const Case& k : cases) {
+        Chain h;
+        h.clearAll();
+        Transform& moved = *h.all[k.moved];
+        // Moved twice with nothing read between: the second move finds everything below
+        // already marked.
+        moved.setLocalPosition(moved.localPosition() + Vec3(0, 1, 0));
+        h.all[k.cleared]->clearChanged();
+        moved.setLocalPosition(moved.localPosition() + Vec3(0, 1, 0));
+        for (Transform* t : h.all) {
+            const bool below = t->isChildOf(moved);
+            EXPECT_EQ(t->hasChanged(), below) << k.name << ": " << t->object().name();
+        }
+    }
+}
+
+TEST(Transform, APoseFromTheSimulationKeepsItsOwnFlagAndMarksWhatIsBelow) {
+    Chain h;
+    h.clearAll();
+    h.a.transform().setWorldPoseFromSimulation(Vec3(0, 2, 0), Quat(1, 0, 0, 0));
+    EXPECT_FALSE(h.a.transform().hasChanged());
+    EXPECT_TRUE(h.b.transform().hasChanged());
+    EXPECT_TRUE(h.c.transform().hasChanged());
+    EXPECT_FALSE(h.root.transform().hasChanged());
+    // The flag it kept does not hide a later move of the root from what is below.
+    h.b.transform().clearChanged();
+    h.c.transform().clearChanged();
+    h.root.transform().setPosition(Vec3(1, 0, 0));
+    for (Transform* t : h.all)
+        EXPECT_TRUE(t->hasChanged()) << t->object().name();
+    expectNear(h.c.transform().position(), Vec3(3, 2, 0), "c below the simulated pose");
+}
+
+}  // namespace
+}  // namespace sb
