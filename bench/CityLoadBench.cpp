@@ -1,5 +1,5 @@
 // The gameplay scene as the player gets it: loading City from its file against parsing the
-// same file alone, and drawing a frame of it at 1280x720 offscreen.
+// same file alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,13 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "OffscreenWindow.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/GameWindow.h"
-#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -71,35 +70,5 @@ void BM_CityLoad(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
-
-void BM_CityRender(benchmark::State& state) {
-    sb::setLogEcho(false);
-    sb::Assets::setContentRoots({kGenerated, kContent});
-    auto window = openOffscreenWindow(state);
-    if (!window) return;
-    sb::World world;
-    sb::SceneManager& scenes = sb::SceneManager::of(world);
-    if (!scenes.loadScene("City")) {
-        state.SkipWithError(scenes.lastError().c_str());
-        return;
-    }
-    sb::Renderer& renderer = world.addSystem<sb::Renderer>(window->device());
-    // A second of play first, so traffic spreads and the first-use costs are paid; the
-    // briefing holds the game, so time is set going once it is up.
-    world.frame(1.0f / 60);
-    world.frame(1.0f / 60);
-    world.setTimeScale(1);
-    for (int i = 0; i < 60; ++i)
-        world.frame(1.0f / 60);
-    renderer.onRender(world);
-    window->device().finish();
-    for (auto _ : state) {
-        renderer.onRender(world);
-        window->device().finish();
-    }
-    state.counters["draw_calls"] = renderer.stats().drawCalls;
-    state.counters["instances"] = renderer.stats().instances;
-}
-BENCHMARK(BM_CityRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

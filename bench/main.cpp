@@ -23,13 +23,15 @@ constexpr Pair kPairs[] = {
     {"BM_WorldBoxes", "BM_RawBulletBoxes", 1.15},
     {"BM_CityFrame", "BM_CityPhysicsOnly", 1.5},
     {"BM_CityLoad", "BM_CityParse", 3.0},
+    {"BM_CityRender", "BM_CityInstancedDraws", 1.3},
 };
 
 // Counters worth a line of their own (draw calls, ratios a benchmark works out itself).
 constexpr const char* kCounters[] = {
-    "draw_calls",        "spike_vs_raw_ratio", "worst_after_vs_raw_ratio", "spike_ratio",
-    "worst_after_ratio", "median_frame_ms",    "spike_added_ms",           "raw_spike_ms",
-    "worst_added_ms",    "raw_worst_ms"};
+    "draw_calls",     "spike_vs_raw_ratio", "worst_after_vs_raw_ratio",
+    "spike_ratio",    "worst_after_ratio",  "median_frame_ms",
+    "spike_added_ms", "raw_spike_ms",       "worst_added_ms",
+    "raw_worst_ms",   "submit_cpu_ms"};
 
 // Counters with a ceiling of their own.
 struct Limit {

@@ -48,7 +48,7 @@ TEST(WindowFrontend, IsWhatTheApplicationOpensForWindowedRuns) {
     ASSERT_TRUE(Frontend::windowed()) << "linked in and registered";
 }
 
-TEST(WindowFrontend, RunsFramesOffscreenAndSavesWhatItDrew) {
+TEST(WindowFrontend, RunsFramesOffscreenAndSavesWhatItDrewWithoutPresentingIt) {
     FrontendOptions o;
     o.offscreen = true;
     o.fixedFrameTime = 1.0f / 30;
@@ -73,6 +73,7 @@ TEST(WindowFrontend, RunsFramesOffscreenAndSavesWhatItDrew) {
         frontend->endFrame();
     }
     EXPECT_EQ(tw->system<Renderer>()->stats().frames, 3);
+    EXPECT_EQ(frontend->window().presents(), 0) << "nobody sees an offscreen window";
 
     auto file = std::filesystem::temp_directory_path() / "shiftbot-frontend-shot.png";
     ASSERT_TRUE(frontend->canScreenshot());

@@ -218,6 +218,7 @@ void GameWindow::present() {
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w > 0 && h > 0) device_->blitToWindow(w, h);
     SDL_GL_SwapWindow(window_);
+    ++presents_;
 }
 
 bool GameWindow::screenshot(const std::string& path, std::string& error) const {

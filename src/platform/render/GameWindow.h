@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,8 @@ class GameWindow {
     std::optional<bool> takeFullscreenKey() { return std::exchange(keyToggle_, std::nullopt); }
     // Shows the frame drawn since the last present.
     void present();
+    // How many frames have been shown so far.
+    int64_t presents() const { return presents_; }
     // Saves the last drawn frame as a PNG.
     bool screenshot(const std::string& path, std::string& error) const;
 
@@ -83,6 +86,7 @@ class GameWindow {
     int windowedHeight_ = 0;
     bool quitRequested_ = false;
     bool vsync_ = false;
+    int64_t presents_ = 0;
     std::string driver_;
     std::unique_ptr<GlRenderDevice> device_;
     std::function<void(const SDL_Event&)> hook_;

@@ -1,0 +1,267 @@
+// The render side of a frame of play in City at 1280x720 offscreen, against the least any
+// renderer could do with the same picture: a bare loop that uploads the same instance lists
+// and issues one instanced draw per batch through the same shaders and meshes, with nothing
+// else (no scene walk, no sky, no sprites, no UI). The world plays on between frames, untimed,
+// so the renderer sees cars move and the HUD change as in play. Both sides wait for the
+// picture to be finished, and are timed on the wall clock: with software GL the drawing
+// happens on the driver's own threads.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <ctime>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "OffscreenWindow.h"
+#include "mission/startmission_QVD1.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// City loaded, its start button pressed and a second played, with a renderer on the window.
+struct PlayedCity {
+    std::unique_ptr<sb::GameWindow> window;
+    sb::World world;
+    // Not one of the world's systems: the world's frames run untimed without it, and the
+    // benchmark draws when it times.
+    std::unique_ptr<sb::Renderer> renderer;
+
+    explicit PlayedCity(benchmark::State& state) {
+        sb::setLogEcho(false);
+        sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
+        window = openOffscreenWindow(state);
+        if (!window) return;
+        sb::SceneManager& scenes = sb::SceneManager::of(world);
+        if (!scenes.loadScene("City")) {
+            state.SkipWithError(scenes.lastError().c_str());
+            window.reset();
+            return;
+        }
+        renderer = std::make_unique<sb::Renderer>(window->device());
+        world.frame(kFrame);
+        world.frame(kFrame);
+        if (auto* start = world.findComponent<startmission_QVD1>()) start->StartMission();
+        for (int i = 0; i < 60; ++i)
+            world.frame(kFrame);
+    }
+    bool ok() const { return window != nullptr; }
+};
+
+void BM_CityRender(benchmark::State& state) {
+    PlayedCity city(state);
+    if (!city.ok()) return;
+    double cpu = 0;
+    for (auto _ : state) {
+        // The game's frame, then its render step; only the render step is timed.
+        city.world.frame(kFrame);
+        const auto start = Clock::now();
+        const double cpuStart = threadSeconds();
+        city.renderer->onRender(city.world);
+        cpu += threadSeconds() - cpuStart;
+        city.window->device().finish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    const sb::RenderStats& stats = city.renderer->stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["batches"] = stats.batches;
+    // What the main thread spends building and submitting the frame, before the wait.
+    state.counters["submit_cpu_ms"] =
+        benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CityRender)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// The same instance lists, drawn by the plainest loop GL allows.
+class BareInstancedDraws {
+  public:
+    bool init(const sb::RenderQueue& queue, int width, int height, std::string& error) {
+        if (!program_.build("mesh", sb::shaders::kMeshVertex, sb::shaders::kMeshFragment, false,
+                            error))
+            return false;
+        view_ = queue.view();
+        instances_ = queue.instances();
+        batches_ = queue.batches();
+        width_ = width;
+        height_ = height;
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(2, rb_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "incomplete framebuffer";
+            return false;
+        }
+        glGenBuffers(1, &instanceBuffer_);
+        for (int i = 0; i < static_cast<int>(meshes_.size()); ++i) {
+            const sb::MeshData& data =
+                sb::primitiveMeshData(static_cast<sb::PrimitiveMesh>(i / sb::kMeshDetailLevels),
+                                      i % sb::kMeshDetailLevels);
+            Mesh& m = meshes_[static_cast<size_t>(i)];
+            glGenVertexArrays(1, &m.vao);
+            glGenBuffers(2, m.buffers);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.buffers[0]);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.vertices.size() * sizeof(sb::MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers[1]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            const auto stride = static_cast<GLsizei>(sizeof(sb::MeshVertex));
+            glEnableVertexAttribArray(sb::shaders::kPosition);
+            glVertexAttribPointer(sb::shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(sb::MeshVertex, position)));
+            glEnableVertexAttribArray(sb::shaders::kNormal);
+            glVertexAttribPointer(sb::shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(sb::MeshVertex, normal)));
+            for (unsigned a = sb::shaders::kRow0; a <= sb::shaders::kEmission; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            m.indexCount = static_cast<GLsizei>(data.indices.size());
+        }
+        glBindVertexArray(0);
+        return glGetError() == GL_NO_ERROR;
+    }
+    ~BareInstancedDraws() {
+        for (Mesh& m : meshes_) {
+            glDeleteBuffers(2, m.buffers);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        glDeleteBuffers(1, &instanceBuffer_);
+        glDeleteRenderbuffers(2, rb_);
+        glDeleteFramebuffers(1, &fbo_);
+    }
+
+    // One frame; the number of draw calls.
+    int draw() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glClearColor(view_.skyHorizon.x, view_.skyHorizon.y, view_.skyHorizon.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        program_.use();
+        glUniformMatrix4fv(program_.uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(view_.viewProjection));
+        glUniform3fv(program_.uniform("uCameraPosition"), 1, glm::value_ptr(view_.cameraPosition));
+        glUniform1f(program_.uniform("uLit"), view_.lit ? 1.0f : 0.0f);
+        glUniform3fv(program_.uniform("uLightDirection"), 1, glm::value_ptr(view_.lightDirection));
+        glUniform3fv(program_.uniform("uLightColor"), 1, glm::value_ptr(view_.lightColor));
+        glUniform3fv(program_.uniform("uAmbient"), 1, glm::value_ptr(view_.ambient));
+        glUniform1f(program_.uniform("uFog"), view_.fog ? 1.0f : 0.0f);
+        glUniform3fv(program_.uniform("uFogColor"), 1, glm::value_ptr(view_.fogColor));
+        glUniform2f(program_.uniform("uFogRange"), view_.fogStart, view_.fogEnd);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(sb::InstanceData));
+        glBufferData(GL_ARRAY_BUFFER, bytes, instances_.data(), GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(sb::InstanceData));
+        int calls = 0;
+        for (const sb::DrawBatch& b : batches_) {
+            if (b.blended) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            const Mesh& m = meshes_[static_cast<size_t>(b.mesh) * sb::kMeshDetailLevels +
+                                    b.detail % sb::kMeshDetailLevels];
+            glBindVertexArray(m.vao);
+            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            const size_t base = b.first * sizeof(sb::InstanceData);
+            auto attr = [&](unsigned slot, size_t offset) {
+                glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(base + offset));
+            };
+            attr(sb::shaders::kRow0, offsetof(sb::InstanceData, row0));
+            attr(sb::shaders::kRow1, offsetof(sb::InstanceData, row1));
+            attr(sb::shaders::kRow2, offsetof(sb::InstanceData, row2));
+            attr(sb::shaders::kColor, offsetof(sb::InstanceData, color));
+            attr(sb::shaders::kEmission, offsetof(sb::InstanceData, emission));
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+            ++calls;
+        }
+        glBindVertexArray(0);
+        return calls;
+    }
+
+  private:
+    struct Mesh {
+        GLuint vao = 0;
+        GLuint buffers[2] = {0, 0};
+        GLsizei indexCount = 0;
+    };
+    sb::GlProgram program_;
+    sb::FrameView view_;
+    std::vector<sb::InstanceData> instances_;
+    std::vector<sb::DrawBatch> batches_;
+    int width_ = 0, height_ = 0;
+    GLuint fbo_ = 0, rb_[2] = {0, 0}, instanceBuffer_ = 0;
+    std::array<Mesh, sb::kPrimitiveMeshCount * sb::kMeshDetailLevels> meshes_{};
+};
+
+void BM_CityInstancedDraws(benchmark::State& state) {
+    PlayedCity city(state);
+    if (!city.ok()) return;
+    city.renderer->onRender(city.world);
+    BareInstancedDraws bare;
+    std::string error;
+    if (!bare.init(city.renderer->queue(), city.window->width(), city.window->height(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int calls = bare.draw();
+    city.window->device().finish();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        calls = bare.draw();
+        city.window->device().finish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["draw_calls"] = calls;
+    state.counters["instances"] = static_cast<double>(city.renderer->queue().instances().size());
+}
+BENCHMARK(BM_CityInstancedDraws)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+}  // namespace
