@@ -82,7 +82,8 @@ class Transform {
     bool hasChanged() const { return changed_; }
     void clearChanged();
     // Counts the changes of this transform's world pose (its own moves and those above it), so
-    // that a pose worked out from it can tell whether it still holds.
+    // that a pose worked out from it can tell whether it still holds. Moves above that find it
+    // already marked and not read since count once: reading the pose is what arms the count.
     uint32_t moveCount() const { return moves_; }
     // The physics writes simulated poses back through this, without raising hasChanged.
     void setWorldPoseFromSimulation(const Vec3& p, const Quat& q);
