@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 
-.PHONY: deps build run test bench format asan clean fuzz golden-record tidy tidy-changed names web web-test
+.PHONY: deps build run test bench format asan clean fuzz golden-record tidy tidy-changed names web web-test soak
 
 deps:
 	bash scripts/install-deps.sh
@@ -32,6 +32,11 @@ clean:
 
 fuzz:
 	bash scripts/fuzz.sh
+
+# Five minutes of the bot playing in an offscreen window, resident memory read every ten
+# seconds: fails when it keeps growing after the first minute (SOAK_SECONDS=... for longer).
+soak: build
+	bash scripts/soak.sh $(BUILD)
 
 # Records the golden playthroughs' traces (tests/golden) anew from the current build: only
 # for a change of behaviour that is meant; the tests themselves never record.

@@ -24,6 +24,9 @@ constexpr Pair kPairs[] = {
     {"BM_CityFrame", "BM_CityPhysicsOnly", 1.5},
     {"BM_CityLoad", "BM_CityParse", 3.0},
     {"BM_CityRender", "BM_CityInstancedDraws", 1.3},
+    // No goal of its own but to stay where it is: about 14x (280 ms to the first frame on
+    // software GL) when it was first measured.
+    {"BM_StartToFirstFrame", "BM_StartOfAProcess", 20.0},
 };
 
 // Counters worth a line of their own (draw calls, ratios a benchmark works out itself).

@@ -8,6 +8,7 @@
 #include "platform/content/ContentCheck.h"
 #include "platform/content/ContentFolder.h"
 #include "platform/core/Log.h"
+#include "support/CaseName.h"
 
 namespace sb {
 namespace {
@@ -57,12 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "required reference \"players\" of RoboTransformControler_QVD1 cannot be empty"},
         RigCase{"a form that is not there", R"(["/Rig/robot", "/Rig/plane"])",
                 "/players/1: no object \"/Rig/plane\""}),
-    [](const auto& info) {
-        std::string n;
-        for (char ch : std::string(info.param.what))
-            n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return n;
-    });
+    test::WhatAsName());
 
 }  // namespace
 }  // namespace sb

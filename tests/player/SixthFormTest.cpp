@@ -13,6 +13,7 @@
 #include "player/FormTable.h"
 #include "player/PlaneControler.h"
 #include "player/PlayerRig.h"
+#include "support/SixthForm.h"
 
 namespace {
 
@@ -26,27 +27,8 @@ void expectNear(const Vec3& a, const Vec3& b, const char* what) {
     EXPECT_NEAR(a.z, b.z, kEps) << what;
 }
 
-// The game's forms and one more, with numbers of its own so that none can come from another
-// form's row by accident.
-FormTable withSixth(FormRow sixth) {
-    std::vector<FormRow> rows(FormTable::game().rows().begin(), FormTable::game().rows().end());
-    rows.push_back(std::move(sixth));
-    return FormTable(std::move(rows));
-}
-
-FormRow jetRow() {
-    return FormRow{
-        .name = "jet",
-        .slot = 5,
-        .kind = FormKind::Flying,
-        .fromRobot = {.camera = {CameraOn::Form, 19.5f, 6.5f}, .rise = 40.0f},
-        .fromVehicle = {.camera = {CameraOn::Form, 23.0f, 9.0f},
-                        .rise = 44.0f,
-                        .stickSpeed = 70.0f},
-        .flight = "PlaneControler",
-        .icon = "sprites/icon_plane.png",
-    };
-}
+using sb::test::jetRow;
+using sb::test::withSixth;
 
 FormRow vanRow() {
     return FormRow{

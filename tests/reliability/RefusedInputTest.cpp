@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "reliability/GameProcess.h"
+#include "support/CaseName.h"
 
 namespace reliability {
 namespace {
@@ -240,12 +241,7 @@ TEST_P(RefusedInput, SaysWhatIsWrongWithTheDocumentedExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemsAndTools, RefusedInput, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         sb::test::WhatAsName());
 
 }  // namespace
 }  // namespace reliability

@@ -9,8 +9,8 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyShortcut.h"
-#include "player/FormTable.h"
 #include "player/PlaneControler.h"
+#include "support/SixthForm.h"
 #include "world/LevelRig.h"
 
 using namespace sb;
@@ -18,22 +18,6 @@ using namespace sb;
 namespace {
 
 constexpr const char* kForms = "Canvas/GameControls/Forms";
-
-FormTable withJet() {
-    std::vector<FormRow> rows(FormTable::game().rows().begin(), FormTable::game().rows().end());
-    rows.push_back(FormRow{
-        .name = "jet",
-        .slot = 5,
-        .kind = FormKind::Flying,
-        .fromRobot = {.camera = {CameraOn::Form, 19.5f, 6.5f}, .rise = 40.0f},
-        .fromVehicle = {.camera = {CameraOn::Form, 23.0f, 9.0f},
-                        .rise = 44.0f,
-                        .stickSpeed = 70.0f},
-        .flight = "PlaneControler",
-        .icon = "sprites/icon_plane.png",
-    });
-    return FormTable(std::move(rows));
-}
 
 // The jet's object beside the other forms, and its place in `players`.
 void addJet(nlohmann::json& rig) {
@@ -54,7 +38,7 @@ void addJet(nlohmann::json& rig) {
 }  // namespace
 
 TEST(SixthFormInTheLevelRig, ItsButtonComesFromItsRowAndTakesThePlayerIntoItAndOut) {
-    const FormTable table = withJet();
+    const FormTable table = sb::test::withSixth(sb::test::jetRow());
     LevelRig level(0, true, 5, nullptr, addJet, &table);
     ASSERT_TRUE(level.startPlay());
     RoboTransformControler_QVD1* ctl = level.controller();

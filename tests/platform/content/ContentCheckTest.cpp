@@ -6,6 +6,7 @@
 #include "Probes.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/core/Log.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -70,12 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFolder{"duplicate scene name",
                   {{"build.json", R"({"scenes": [{"name": "A"}, {"name": "A"}]})"}},
                   "build.json: /scenes/1/name: scene \"A\" is listed twice"}),
-    [](const auto& info) {
-        std::string n;
-        for (char ch : std::string(info.param.what))
-            n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return n;
-    });
+    test::WhatAsName());
 
 }  // namespace
 }  // namespace sb

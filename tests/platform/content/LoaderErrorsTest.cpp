@@ -10,6 +10,7 @@
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/CaseName.h"
 
 namespace sb {
 namespace {
@@ -324,12 +325,7 @@ TEST_P(LoaderErrors, RefusedWithFileAndPathAndThePreviousSceneStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, LoaderErrors, ::testing::ValuesIn(badFiles()),
-                         [](const auto& info) {
-                             std::string n;
-                             for (char ch : std::string(info.param.what))
-                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
-                         });
+                         test::WhatAsName());
 
 TEST(LoaderLimits, DeeplyNestedObjectsAreRefusedNotRecursedInto) {
     setLogEcho(false);

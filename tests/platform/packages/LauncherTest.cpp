@@ -198,15 +198,22 @@ Asset<Sprite> solidSprite(const char* name) {
     return a;
 }
 
+// A lock scene seen through a main camera on an 800x480 screen, with the launcher's two marker
+// pictures; canvases are the test's own.
+struct MarkerScene : LockScene {
+    MarkerScene() {
+        Input::of(tw.world()).setScreenSize(800, 480);
+        SceneObject& cam = tw.object("Main Camera");
+        cam.setTag("MainCamera");
+        cam.add<Camera>();
+        l.TargetLockOnTexture = solidSprite("lockon");
+        l.TargetLockedTexture = solidSprite("locked");
+    }
+};
+
 TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
-    LockScene s;
-    Input::of(s.tw.world()).setScreenSize(800, 480);
-    SceneObject& cam = s.tw.object("Main Camera");
-    cam.setTag("MainCamera");
-    cam.add<Camera>();
+    MarkerScene s;
     s.tw.object("Canvas").add<Canvas>();
-    s.l.TargetLockOnTexture = solidSprite("lockon");
-    s.l.TargetLockedTexture = solidSprite("locked");
     s.inside.transform().setPosition({0, 0, 100});  // dead ahead: the middle of the screen
     s.tw.frame();
     SceneObject* m = s.l.lockMarker();
@@ -260,11 +267,7 @@ TEST(Launcher, LockMarkersFollowTheCandidateAndShowTheLock) {
 // The marker belongs to the world behind the HUD: the HUD's buttons, and whatever canvas lies
 // over the game (ads, the save notice), must draw over it, not the other way round.
 TEST(Launcher, TheLockMarkerDrawsUnderTheHudAndEveryOverlay) {
-    LockScene s;
-    Input::of(s.tw.world()).setScreenSize(800, 480);
-    SceneObject& cam = s.tw.object("Main Camera");
-    cam.setTag("MainCamera");
-    cam.add<Camera>();
+    MarkerScene s;
     SceneObject& hud = s.tw.object("Canvas");
     hud.add<Canvas>();
     SceneObject& fire = s.tw.object("Fire", &hud);
@@ -272,8 +275,6 @@ TEST(Launcher, TheLockMarkerDrawsUnderTheHudAndEveryOverlay) {
     fire.add<Image>();
     SceneObject& overlay = s.tw.object("Overlay");
     overlay.add<Canvas>().sortingOrder = 100;
-    s.l.TargetLockOnTexture = solidSprite("lockon");
-    s.l.TargetLockedTexture = solidSprite("locked");
     s.inside.transform().setPosition({0, 0, 100});
     s.tw.frame();
     SceneObject* m = s.l.lockMarker();
