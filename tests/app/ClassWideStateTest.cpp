@@ -193,7 +193,6 @@ std::set<std::string> classWideStateInSources(const fs::path& src) {
 // State scoped by an object that puts it back when it goes (a test world must not clear it under
 // a test that holds such an object), or that cannot outlive what it names.
 const std::map<std::string, const char*> kScoped = {
-    {"FormTable::inUse", "FormTable::Use puts the table before it back when it goes"},
     {"PlayerState::p", "reads null once the controller that published it is gone"},
 };
 
@@ -205,6 +204,8 @@ TEST(ClassWideState, EveryPieceInTheGamesSourcesIsRegistered) {
     for (const char* known : {"RoboTransformControler_QVD1::flymode", "AdIDs::AdOrders",
                               "MenuMusic::current", "InterstitialPlacements::installed_"})
         EXPECT_TRUE(found.count(known)) << known;
+    for (const auto& [name, why] : kScoped)
+        EXPECT_TRUE(found.count(name)) << name << " is exempted but no longer in the sources";
     for (const std::string& name : found) {
         if (kScoped.count(name)) continue;
         EXPECT_TRUE(registered.count(name))
