@@ -94,8 +94,12 @@ float WindowFrontend::frameTime() {
 
 void WindowFrontend::endFrame() {
     // An offscreen window is never seen: copying each frame into it would only cost the time
-    // of a full-screen copy and a swap. Screenshots read our own framebuffer.
-    if (!window_->offscreen()) window_->present();
+    // of a full-screen copy and a swap; the frame is only handed to the driver. Screenshots
+    // read our own framebuffer.
+    if (window_->offscreen())
+        window_->submit();
+    else
+        window_->present();
 #ifdef __EMSCRIPTEN__
     // The browser paces the frames (and a wait here would only spin the page).
     return;

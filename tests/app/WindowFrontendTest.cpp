@@ -74,6 +74,9 @@ TEST(WindowFrontend, RunsFramesOffscreenAndSavesWhatItDrewWithoutPresentingIt) {
     }
     EXPECT_EQ(tw->system<Renderer>()->stats().frames, 3);
     EXPECT_EQ(frontend->window().presents(), 0) << "nobody sees an offscreen window";
+    // Yet every frame is handed to the driver and waited for before the next: otherwise a
+    // software driver queues frames without end (gigabytes within seconds of a level).
+    EXPECT_EQ(frontend->window().submits(), 3);
 
     auto file = std::filesystem::temp_directory_path() / "shiftbot-frontend-shot.png";
     ASSERT_TRUE(frontend->canScreenshot());

@@ -150,6 +150,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
 GameWindow::~GameWindow() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        if (lastFrameDone_) glDeleteSync(static_cast<GLsync>(lastFrameDone_));
         device_.reset();  // its GL objects go while the context is still there
         SDL_GL_DeleteContext(context_);
     }
@@ -219,6 +220,19 @@ void GameWindow::present() {
     if (w > 0 && h > 0) device_->blitToWindow(w, h);
     SDL_GL_SwapWindow(window_);
     ++presents_;
+}
+
+void GameWindow::submit() {
+    // One frame in flight, as a swap would keep it: the frame before this one must be done
+    // before the game goes on to draw the next.
+    if (lastFrameDone_) {
+        glClientWaitSync(static_cast<GLsync>(lastFrameDone_), GL_SYNC_FLUSH_COMMANDS_BIT,
+                         GL_TIMEOUT_IGNORED);
+        glDeleteSync(static_cast<GLsync>(lastFrameDone_));
+    }
+    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++submits_;
 }
 
 bool GameWindow::screenshot(const std::string& path, std::string& error) const {

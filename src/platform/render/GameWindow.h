@@ -57,6 +57,11 @@ class GameWindow {
     std::optional<bool> takeFullscreenKey() { return std::exchange(keyToggle_, std::nullopt); }
     // Shows the frame drawn since the last present.
     void present();
+    // Hands the frame drawn so far to the driver without showing it (offscreen). Without it,
+    // nothing ever tells the driver a frame is complete, and a software driver kept queueing
+    // frames, with every instance buffer they used, up to gigabytes.
+    void submit();
+    int64_t submits() const { return submits_; }
     // How many frames have been shown so far.
     int64_t presents() const { return presents_; }
     // Saves the last drawn frame as a PNG.
@@ -87,6 +92,8 @@ class GameWindow {
     bool quitRequested_ = false;
     bool vsync_ = false;
     int64_t presents_ = 0;
+    int64_t submits_ = 0;
+    void* lastFrameDone_ = nullptr;  // the fence of the last submitted frame (a GLsync)
     std::string driver_;
     std::unique_ptr<GlRenderDevice> device_;
     std::function<void(const SDL_Event&)> hook_;
