@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Memory soak: the bot plays level after level in an offscreen window for SECONDS (default 300)
-# while the game's resident memory is read every INTERVAL seconds. Prints the readings, then the
-# growth after the first minute (a least-squares slope, MB a minute); exits 1 when it grows by
-# more than MAX_SLOPE MB a minute (default 0.5), i.e. when memory is not flat. Not a test: it
-# takes minutes (make soak).
-#   scripts/soak.sh [BUILD_DIR]     SOAK_SECONDS=300 INTERVAL=10 MAX_SLOPE=0.5 SEED=1
+# Memory soak: the bot plays level after level in an offscreen window for SOAK_SECONDS (default
+# 300) while the game's resident memory is read every INTERVAL seconds. Prints the readings, then
+# the growth after the first minute and its trend (a least-squares slope, MB a minute); exits 1
+# when the last reading is more than MAX_GROWTH percent (default 10) above the first one after
+# the first minute, i.e. when memory is not flat. A new world's content, loaded when the bot gets
+# there, adds a few MB at once; a leak keeps adding. Not a test: it takes minutes (make soak).
+#   scripts/soak.sh [BUILD_DIR]     SOAK_SECONDS=300 INTERVAL=10 MAX_GROWTH=10 SEED=1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 seconds=${SOAK_SECONDS:-300}
 interval=${INTERVAL:-10}
-max_slope=${MAX_SLOPE:-0.5}
+max_growth=${MAX_GROWTH:-10}
 seed=${SEED:-1}
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -33,12 +34,13 @@ grep -E '^stats:' "$work/out.log" || true
 
 # Memory settles during the first minute (content cached, pools filled); flat means no trend
 # after it.
-awk -v max="$max_slope" '
+awk -v max="$max_growth" '
     $1 > 60 { n++; x = $1 / 60; y = $2 / 1024; sx += x; sy += y; sxx += x * x; sxy += x * y
               if (n == 1) first = y; last = y }
     END {
         if (n < 3) { print "soak: too few readings after the first minute"; exit 1 }
         slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
-        printf "soak: after the first minute %.1f MB -> %.1f MB, trend %+.2f MB a minute (at most %.2f)\n", first, last, slope, max
-        exit (slope > max) ? 1 : 0
+        growth = 100 * (last - first) / first
+        printf "soak: after the first minute %.1f MB -> %.1f MB (%+.1f%%, at most %+.0f%%), trend %+.2f MB a minute\n", first, last, growth, max, slope
+        exit (growth > max) ? 1 : 0
     }' "$work/rss"
