@@ -62,8 +62,8 @@ names: build
 web:
 	bash scripts/web.sh
 
-# The browser build's tests (outside `make test` and CI for their build time): the wasm under
-# node and the page in headless Chromium.
+# The browser build's tests (outside `make test` for their build time; CI runs them): the wasm
+# under node and the page in headless Chromium.
 web-test:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)

@@ -1,3 +1,31 @@
+# Precompiled headers. Most files include the reflection and world headers, and through them
+# nlohmann/json: parsing those once per target instead of once per file makes a cold build
+# much faster. Each target compiles its own (a shared one would need identical flags). The
+# asan preset turns them on. They stay off in optimised GCC builds: GCC 12 loses the
+# system-header mark of what a precompiled header holds, so its false -Warray-bounds reports
+# inside the standard library's string code (which it only makes when optimising) become
+# errors under -Werror. Without them a file that leans on them instead of including what it
+# uses shows up.
+option(SHIFTBOT_PCH "Precompile the headers most files include, per target" OFF)
+set(SHIFTBOT_PCH_HEADERS <algorithm> <functional> <memory> <optional> <string> <string_view>
+    <vector> <nlohmann/json.hpp> <fmt/format.h>
+    ${CMAKE_SOURCE_DIR}/src/platform/core/Reflection.h ${CMAKE_SOURCE_DIR}/src/platform/core/World.h)
+# The tests' own: GoogleTest and the test world most of them build on.
+set(SHIFTBOT_PCH_TEST_HEADERS <gtest/gtest.h> ${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h)
+
+#   shiftbot_precompile(target [TESTS])   (the target must see sb_core's headers)
+function(shiftbot_precompile target)
+  cmake_parse_arguments(P "TESTS" "" "" ${ARGN})
+  if(NOT SHIFTBOT_PCH)
+    return()
+  endif()
+  set(headers ${SHIFTBOT_PCH_HEADERS})
+  if(P_TESTS)
+    list(APPEND headers ${SHIFTBOT_PCH_TEST_HEADERS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # A module is one or more folders of .cpp files built into one object library, with the tests
 # of the matching folders below tests/ built into one test executable of its own, so that one
 # broken area does not hide the results of the others. Component types register themselves
@@ -20,6 +48,9 @@ function(shiftbot_module name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+  if(srcs AND NOT name STREQUAL "sb_math")
+    shiftbot_precompile(${name})
   endif()
   set_property(GLOBAL APPEND PROPERTY SHIFTBOT_MODULES ${name})
   set_property(GLOBAL PROPERTY SHIFTBOT_DEPS_${name} ${M_DEPS})
@@ -75,6 +106,7 @@ function(shiftbot_module_tests name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  shiftbot_precompile(test_${name} TESTS)
   shiftbot_link(test_${name} ${name} ${T_WITH})
   target_link_libraries(test_${name} PRIVATE ${T_LINK} shiftbot_testkit GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and playing Shiftbot needs.
 # Safe to run again: apt-get skips what is already installed.
+#   scripts/install-deps.sh         the desktop game, its tools and tests
+#   scripts/install-deps.sh --web   also the browser build's (CI runs its tests)
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,12 @@ packages=(
   xdotool
   clang-format
 )
+if [ "${1:-}" = --web ]; then
+  # The browser build (scripts/web.sh): Debian's emscripten (node comes with it), dpkg-dev for
+  # the source packages its libraries are built from, Chromium for the test in a real browser
+  # (without its recommends: no desktop around it).
+  packages+=(emscripten dpkg-dev chromium)
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
