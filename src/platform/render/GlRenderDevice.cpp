@@ -158,6 +158,7 @@ bool GlRenderDevice::resize(int width, int height) {
 }
 
 int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
+    if (beforeDraw_) beforeDraw_();
     const FrameView& view = queue.view();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
@@ -168,13 +169,16 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
 
     int calls = 0;
     if (view.hasCamera) {
+        uploadInstances(queue);
+        // Opaque surfaces first; the sky behind them, only where they left the far plane
+        // untouched (a city street leaves a strip of it: shading the whole screen first cost
+        // the software driver a full-screen pass); then what blends with them, sprites
+        // before blended meshes.
+        calls += drawBatches(queue, false);
         if (!view.skyIsFlat()) {
             drawSky(view);
             ++calls;
         }
-        uploadInstances(queue);
-        // Opaque surfaces first; then what blends with them, sprites before blended meshes.
-        calls += drawBatches(queue, false);
         calls += drawSprites(queue);
         calls += drawBatches(queue, true);
     }
@@ -187,7 +191,10 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
 }
 
 void GlRenderDevice::drawSky(const FrameView& view) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, where the clear left the depth: LEQUAL passes exactly there.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     skyProgram_.use();

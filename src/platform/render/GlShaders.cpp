@@ -64,13 +64,15 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen; each pixel looks up its view direction.
+// One triangle that covers the screen, on the far plane; each pixel looks up its view
+// direction. Drawn after the opaque meshes with the depth test, so only what they left
+// uncovered is shaded.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
