@@ -144,6 +144,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     if (!w->device_) return fail(Failure::NoContext, "cannot set up rendering: " + why);
     // The player's saved choice, before anything is drawn.
     if (options.fullscreen && !options.offscreen) w->setFullscreenMode(true, width, height);
+    GameWindow* self = w.get();
+    w->device_->setBeforeDraw([self] { self->showPending(); });
     return w;
 }
 
@@ -211,15 +213,30 @@ void GameWindow::syncSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     // A minimised window reports nothing useful; keep the last size.
-    if (w > 0 && h > 0) device_->resize(w, h);
+    if (w <= 0 || h <= 0 || (w == device_->width() && h == device_->height())) return;
+    // The frame waiting to be shown is in the framebuffer that is about to go.
+    showPending();
+    device_->resize(w, h);
 }
 
 void GameWindow::present() {
+    // Nothing was drawn since the last present: that frame is still the one to show.
+    showPending();
+    // Hand the frame to the driver without waiting for it. It is copied to the window and
+    // swapped when the next frame starts drawing, so the game's next frame runs on this
+    // thread while the driver finishes this one (a copy or a swap now would wait for it).
+    glFlush();
+    pending_ = true;
+    ++presents_;
+}
+
+void GameWindow::showPending() {
+    if (!pending_) return;
+    pending_ = false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w > 0 && h > 0) device_->blitToWindow(w, h);
     SDL_GL_SwapWindow(window_);
-    ++presents_;
 }
 
 void GameWindow::submit() {

@@ -55,7 +55,8 @@ class GameWindow {
     // The mode F11 switched to since the last call, if it did; taking it clears it. The game
     // keeps the player's choice with it, so the settings show what F11 did.
     std::optional<bool> takeFullscreenKey() { return std::exchange(keyToggle_, std::nullopt); }
-    // Shows the frame drawn since the last present.
+    // Shows the frame drawn since the last present: it goes to the driver now and reaches the
+    // window as the next frame starts drawing (or at the next present, resize or close).
     void present();
     // Hands the frame drawn so far to the driver without showing it (offscreen). Without it,
     // nothing ever tells the driver a frame is complete, and a software driver kept queueing
@@ -79,6 +80,8 @@ class GameWindow {
   private:
     GameWindow() = default;
     void syncSize();
+    // Copies the presented frame to the window and swaps, if one is waiting.
+    void showPending();
     // Into (or out of) fullscreen; `windowedWidth` x `windowedHeight` is where leaving it goes.
     void setFullscreenMode(bool on, int windowedWidth, int windowedHeight);
 
@@ -94,6 +97,7 @@ class GameWindow {
     int64_t presents_ = 0;
     int64_t submits_ = 0;
     void* lastFrameDone_ = nullptr;  // the fence of the last submitted frame (a GLsync)
+    bool pending_ = false;  // a presented frame not yet copied to the window
     std::string driver_;
     std::unique_ptr<GlRenderDevice> device_;
     std::function<void(const SDL_Event&)> hook_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class GlRenderDevice : public RenderDevice {
     // Sizes the framebuffer; false if the driver refuses it (the old one stays).
     bool resize(int width, int height);
     int drawFrame(const RenderQueue& queue, const UiDrawList* ui) override;
+    // Runs at the start of each drawFrame, before the framebuffer is drawn over (the window
+    // shows the frame it was handed then).
+    void setBeforeDraw(std::function<void()> fn) { beforeDraw_ = std::move(fn); }
 
     // Copies the last frame to the window's own framebuffer (of the given size).
     void blitToWindow(int windowWidth, int windowHeight);
@@ -71,6 +75,7 @@ class GlRenderDevice : public RenderDevice {
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
+    std::function<void()> beforeDraw_;
     // Declared before the passes that use it, so it is still there while they go.
     GlTextureCache textures_;
     GlUiPass ui_;
