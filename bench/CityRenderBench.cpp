@@ -71,6 +71,7 @@ void BM_CityRender(benchmark::State& state) {
     PlayedCity city(state);
     if (!city.ok()) return;
     double cpu = 0;
+    double walks = 0, posed = 0, rebuiltBatches = 0;
     for (auto _ : state) {
         // The game's frame, then its render step; only the render step is timed.
         city.world.frame(kFrame);
@@ -78,6 +79,10 @@ void BM_CityRender(benchmark::State& state) {
         const double cpuStart = threadSeconds();
         city.renderer->onRender(city.world);
         cpu += threadSeconds() - cpuStart;
+        const sb::RenderQueue::Rebuilt& again = city.renderer->queue().rebuilt();
+        walks += again.walked ? 1 : 0;
+        posed += again.posed;
+        rebuiltBatches += again.batches;
         city.window->device().finish();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
@@ -86,14 +91,19 @@ void BM_CityRender(benchmark::State& state) {
     state.counters["instances"] = stats.instances;
     state.counters["batches"] = stats.batches;
     // What the main thread spends building and submitting the frame, before the wait.
-    state.counters["submit_cpu_ms"] =
-        benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["submit_cpu_ms"] = benchmark::Counter(cpu * 1e3 / frames);
+    // What the queue built again a frame: the share of frames that walked the scene, the
+    // renderers whose pose was worked out again, the batches whose list was rebuilt.
+    state.counters["queue_walks"] = benchmark::Counter(walks / frames);
+    state.counters["posed"] = benchmark::Counter(posed / frames);
+    state.counters["rebuilt_batches"] = benchmark::Counter(rebuiltBatches / frames);
 }
 BENCHMARK(BM_CityRender)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly();
 
 // The same instance lists, drawn by the plainest loop GL allows.
@@ -261,7 +271,7 @@ BENCHMARK(BM_CityInstancedDraws)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly();
 
 }  // namespace

@@ -34,7 +34,8 @@ constexpr const char* kCounters[] = {
     "draw_calls",     "spike_vs_raw_ratio", "worst_after_vs_raw_ratio",
     "spike_ratio",    "worst_after_ratio",  "median_frame_ms",
     "spike_added_ms", "raw_spike_ms",       "worst_added_ms",
-    "raw_worst_ms",   "submit_cpu_ms"};
+    "raw_worst_ms",   "submit_cpu_ms",      "queue_walks",
+    "posed",          "rebuilt_batches"};
 
 // Counters with a ceiling of their own.
 struct Limit {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -14,28 +15,6 @@
 namespace sb {
 namespace {
 
-template <class T>
-T* firstEnabled(const SceneObject& o) {
-    if (!o.activeInTree() || o.isDestroyed()) return nullptr;
-    for (T* c : o.components<T>()) {
-        if (c->enabled()) return c;
-    }
-    for (SceneObject* child : o.transform().children()) {
-        if (T* c = firstEnabled<T>(*child)) return c;
-    }
-    return nullptr;
-}
-
-template <class T>
-T* firstEnabled(const World& world) {
-    for (Scene* s : world.scenes()) {
-        for (SceneObject* root : s->roots()) {
-            if (T* c = firstEnabled<T>(*root)) return c;
-        }
-    }
-    return nullptr;
-}
-
 Vec4 row(const Mat4& m, int i) {
     return {m[0][i], m[1][i], m[2][i], m[3][i]};
 }
@@ -43,25 +22,79 @@ Vec4 row(const Mat4& m, int i) {
 }  // namespace
 
 void RenderQueue::build(const World& world, int width, int height) {
-    for (auto& b : opaque_)
-        b.clear();
-    for (auto& b : blended_)
-        b.clear();
-    instances_.clear();
-    batches_.clear();
+    rebuilt_ = Rebuilt{};
+    if (&world != walkedWorld_ || world.activationStamp() != walkedStamp_) {
+        drawn_.clear();
+        environments_.clear();
+        lights_.clear();
+        for (Scene* s : world.scenes()) {
+            for (SceneObject* root : s->roots())
+                walk(*root);
+        }
+        walkedWorld_ = &world;
+        walkedStamp_ = world.activationStamp();
+        valid_ = false;
+        rebuilt_.walked = true;
+    }
+
     sprites_.clear();
     spriteVertices_.clear();
     spriteRuns_.clear();
     culled_ = 0;
+    const bool wasOrthographic = orthographic_;
+    const float wasPixelsPerUnit = pixelsPerUnit_;
+    setUpView(Camera::main(world), width, height);
+    if (!view_.hasCamera) {
+        instances_.clear();
+        batches_.clear();
+        valid_ = false;
+        return;
+    }
+    // Culling, the coarse cut and the back-to-front order all hang on the camera.
+    const bool viewMoved = !valid_ || view_.viewProjection != lastView_.viewProjection ||
+                           view_.cameraPosition != lastView_.cameraPosition ||
+                           orthographic_ != wasOrthographic || pixelsPerUnit_ != wasPixelsPerUnit;
+    lastView_ = view_;
 
-    setUpView(world, Camera::main(world), width, height);
-    if (!view_.hasCamera) return;
+    dirty_.fill(viewMoved);
+    bool anyDirty = viewMoved;
+    for (Drawn& d : drawn_) {
+        if (d.sprite) {
+            collectSprite(*d.sprite);
+            continue;
+        }
+        const int was = d.bucket;
+        bool changed = false;
+        const int now = place(d, viewMoved, changed);
+        if (d.culled) ++culled_;
+        if (!changed && now == was) continue;
+        if (was >= 0) dirty_[static_cast<size_t>(was)] = true;
+        if (now >= 0) dirty_[static_cast<size_t>(now)] = true;
+        anyDirty = anyDirty || was >= 0 || now >= 0;
+    }
+    valid_ = true;
+    emitSprites();
+    if (!anyDirty) return;
 
-    for (Scene* s : world.scenes()) {
-        for (SceneObject* root : s->roots())
-            collect(*root);
+    for (int i = 0; i < kBuckets; ++i) {
+        if (!dirty_[i]) continue;
+        opaque_[i].clear();
+        blended_[i].clear();
+        ++rebuilt_.batches;
+    }
+    for (const Drawn& d : drawn_) {
+        if (d.bucket < 0 || !dirty_[static_cast<size_t>(d.bucket)]) continue;
+        InstanceData data{d.rows[0], d.rows[1], d.rows[2], d.material.color,
+                          Vec4(d.material.emission, 0)};
+        if (d.material.transparent()) {
+            blended_[d.bucket].push_back({glm::length(d.centre - view_.cameraPosition), data});
+        } else {
+            opaque_[d.bucket].push_back(data);
+        }
     }
 
+    instances_.clear();
+    batches_.clear();
     auto emit = [&](int bucket, bool blended, size_t count) {
         DrawBatch b;
         b.mesh = static_cast<PrimitiveMesh>(bucket / (4 * kMeshDetailLevels));
@@ -80,14 +113,91 @@ void RenderQueue::build(const World& world, int width, int height) {
     for (int i = 0; i < kBuckets; ++i) {
         auto& list = blended_[i];
         if (list.empty()) continue;
-        std::stable_sort(list.begin(), list.end(), [](const Blended& a, const Blended& b) {
-            return a.distance > b.distance;
-        });
+        // A list kept from the last frame is still in order: neither it nor the camera moved.
+        if (dirty_[i]) {
+            std::stable_sort(list.begin(), list.end(), [](const Blended& a, const Blended& b) {
+                return a.distance > b.distance;
+            });
+        }
         for (const Blended& e : list)
             instances_.push_back(e.data);
         emit(i, true, list.size());
     }
-    emitSprites();
+}
+
+void RenderQueue::walk(const SceneObject& object) {
+    if (!object.activeInTree() || object.isDestroyed()) return;
+    for (const auto& c : object.allComponents()) {
+        Component* comp = c.get();
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(comp)) {
+            drawn_.push_back(Drawn{.sprite = sprite});
+        } else if (auto* mesh = dynamic_cast<const MeshRenderer*>(comp)) {
+            drawn_.push_back(Drawn{.mesh = mesh, .transform = &object.transform()});
+        } else if (auto* env = dynamic_cast<const Environment*>(comp)) {
+            environments_.push_back(env);
+        } else if (auto* light = dynamic_cast<const Light*>(comp)) {
+            lights_.push_back(light);
+        }
+    }
+    for (SceneObject* child : object.transform().children())
+        walk(*child);
+}
+
+int RenderQueue::place(Drawn& d, bool viewMoved, bool& changed) {
+    const MeshRenderer& r = *d.mesh;
+    const auto meshIndex = static_cast<int>(r.mesh);
+    if (r.isDestroyed() || !r.enabled() || r.materials.empty() || meshIndex < 0 ||
+        meshIndex >= kPrimitiveMeshCount) {
+        changed = d.bucket >= 0 || d.culled;
+        d.culled = false;
+        d.bucket = -1;
+        return -1;
+    }
+    const Transform& t = *d.transform;
+    bool moved = false;
+    if (!d.posed || d.moves != t.moveCount() || d.posedMesh != r.mesh) {
+        const Mat4& model = t.localToWorld();
+        // Read after the pose: reading it is what arms the count for the next move.
+        d.moves = t.moveCount();
+        d.posed = true;
+        d.posedMesh = r.mesh;
+        Vec3 x(model[0]), y(model[1]), z(model[2]);
+        d.centre = Vec3(model[3]);
+        d.det = glm::dot(x, glm::cross(y, z));
+        float scale = std::max({glm::length(x), glm::length(y), glm::length(z)});
+        d.radius = primitiveMeshData(r.mesh).boundingRadius * scale;
+        d.rows[0] = row(model, 0);
+        d.rows[1] = row(model, 1);
+        d.rows[2] = row(model, 2);
+        moved = true;
+        ++rebuilt_.posed;
+    }
+    const Material& mat = r.materials.front();
+    const bool surface = !(mat == d.material);
+    if (surface) d.material = mat;
+    // Nothing about it or the camera changed since it was last placed.
+    const bool placed = d.bucket >= 0 || d.culled;
+    if (placed && !moved && !surface && !viewMoved) return d.bucket;
+    changed = true;
+
+    bool visible = std::isfinite(d.det) && d.det != 0.0f && math::isFinite(d.centre) &&
+                   inView(d.centre, d.radius);
+    if (!visible) {
+        d.culled = true;
+        d.bucket = -1;
+        return -1;
+    }
+    d.culled = false;
+    int detail = 0;
+    if (hasCoarseDetail(r.mesh)) {
+        float distance = glm::length(d.centre - view_.cameraPosition);
+        float pixels = orthographic_ ? d.radius * pixelsPerUnit_
+                                     : d.radius * pixelsPerUnit_ / std::max(distance, 1e-3f);
+        if (pixels < kCoarseBelowPixels) detail = 1;
+    }
+    d.bucket = (meshIndex * kMeshDetailLevels + detail) * 4 + (mat.transparent() ? 2 : 0) +
+               (d.det < 0 ? 1 : 0);
+    return d.bucket;
 }
 
 bool RenderQueue::inView(const Vec3& centre, float radius) const {
@@ -134,7 +244,7 @@ void RenderQueue::emitSprites() {
     }
 }
 
-void RenderQueue::setUpView(const World& world, const Camera* camera, int width, int height) {
+void RenderQueue::setUpView(const Camera* camera, int width, int height) {
     view_ = FrameView{};
     view_.width = width;
     view_.height = height;
@@ -159,7 +269,13 @@ void RenderQueue::setUpView(const World& world, const Camera* camera, int width,
 
     Vec3 clear(camera->clearColor);
     view_.skyTop = view_.skyHorizon = view_.skyGround = clear;
-    if (const Environment* env = firstEnabled<Environment>(world)) {
+    auto firstEnabled = [](const auto& list) {
+        for (const auto* c : list) {
+            if (c->enabled()) return c;
+        }
+        return static_cast<std::remove_cvref_t<decltype(list.front())>>(nullptr);
+    };
+    if (const Environment* env = firstEnabled(environments_)) {
         view_.skyTop = env->skyTopColor;
         view_.skyHorizon = env->skyHorizonColor;
         view_.skyGround = env->groundColor;
@@ -168,7 +284,7 @@ void RenderQueue::setUpView(const World& world, const Camera* camera, int width,
         view_.fogStart = env->fogStart;
         view_.fogEnd = env->fogEnd;
     }
-    if (const Light* light = firstEnabled<Light>(world)) {
+    if (const Light* light = firstEnabled(lights_)) {
         view_.lit = true;
         view_.lightDirection = math::normalizeOrZero(light->direction());
         view_.lightColor = light->color * light->intensity;
@@ -183,53 +299,6 @@ void RenderQueue::setUpView(const World& world, const Camera* camera, int width,
         float len = glm::length(Vec3(p));
         p = len > 0 ? p / len : Vec4(0, 0, 0, 1);
     }
-}
-
-void RenderQueue::collect(const SceneObject& object) {
-    if (!object.activeInTree() || object.isDestroyed()) return;
-    for (const auto& c : object.allComponents()) {
-        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(c.get())) {
-            collectSprite(*sprite);
-            continue;
-        }
-        auto* r = dynamic_cast<const MeshRenderer*>(c.get());
-        if (!r || r->isDestroyed() || !r->enabled() || r->materials.empty()) continue;
-        auto meshIndex = static_cast<int>(r->mesh);
-        if (meshIndex < 0 || meshIndex >= kPrimitiveMeshCount) continue;
-
-        const Mat4& model = object.transform().localToWorld();
-        Vec3 x(model[0]), y(model[1]), z(model[2]), centre(model[3]);
-        float det = glm::dot(x, glm::cross(y, z));
-        float scale = std::max({glm::length(x), glm::length(y), glm::length(z)});
-        float radius = primitiveMeshData(r->mesh).boundingRadius * scale;
-        bool visible =
-            std::isfinite(det) && det != 0.0f && math::isFinite(centre) && inView(centre, radius);
-        if (!visible) {
-            ++culled_;
-            continue;
-        }
-
-        int detail = 0;
-        if (hasCoarseDetail(r->mesh)) {
-            float distance = glm::length(centre - view_.cameraPosition);
-            float pixels = orthographic_ ? radius * pixelsPerUnit_
-                                         : radius * pixelsPerUnit_ / std::max(distance, 1e-3f);
-            if (pixels < kCoarseBelowPixels) detail = 1;
-        }
-
-        const Material& mat = r->materials.front();
-        InstanceData d{row(model, 0), row(model, 1), row(model, 2), mat.color,
-                       Vec4(mat.emission, 0)};
-        int bucket = (meshIndex * kMeshDetailLevels + detail) * 4 + (mat.transparent() ? 2 : 0) +
-                     (det < 0 ? 1 : 0);
-        if (mat.transparent()) {
-            blended_[bucket].push_back({glm::length(centre - view_.cameraPosition), d});
-        } else {
-            opaque_[bucket].push_back(d);
-        }
-    }
-    for (SceneObject* child : object.transform().children())
-        collect(*child);
 }
 
 }  // namespace sb

@@ -5,14 +5,19 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace sb {
 
 class Camera;
+class Environment;
+class Light;
+class MeshRenderer;
 class SceneObject;
 class SpriteRenderer;
+class Transform;
 class World;
 
 // One drawn copy of a mesh: the object's local-to-world matrix as three rows of an affine
@@ -74,12 +79,26 @@ struct FrameView {
 // whatever their colours), with instances outside the view left out. Round meshes smaller
 // than kCoarseBelowPixels (radius on screen) take the coarse cut. Blended instances are
 // sorted back to front inside their batch. World-space sprites are drawn in order of their
-// sortingOrder, then back to front. Reuses its buffers from frame to frame.
+// sortingOrder, then back to front.
+//
+// Built from what changed: the scene is walked for its renderers only when objects came,
+// went, were shown, hidden or moved to another parent (the world's activation stamp); a
+// renderer's pose is worked out again only when its transform moved; and a batch's instance
+// list is rebuilt only when one of its renderers moved, came, went, changed surface or
+// mesh, or the camera moved. A still city under a still camera costs a check per renderer.
 class RenderQueue {
   public:
     static constexpr float kCoarseBelowPixels = 20.0f;
 
     void build(const World& world, int width, int height);
+
+    // What the last build did again, for benchmarks and tests.
+    struct Rebuilt {
+        bool walked = false;  // the scene was walked for its renderers
+        int posed = 0;        // renderers whose pose was worked out again
+        int batches = 0;      // batches whose instance list was rebuilt
+    };
+    const Rebuilt& rebuilt() const { return rebuilt_; }
 
     const FrameView& view() const { return view_; }
     const std::vector<InstanceData>& instances() const { return instances_; }
@@ -94,7 +113,7 @@ class RenderQueue {
         float distance;
         InstanceData data;
     };
-    void setUpView(const World& world, const Camera* camera, int width, int height);
+    void setUpView(const Camera* camera, int width, int height);
     struct PendingSprite {
         int order;
         float distance;
@@ -104,7 +123,25 @@ class RenderQueue {
         Vec4 color;
         bool flipX, flipY;
     };
-    void collect(const SceneObject& object);
+    // A renderer the last walk found, with what its pose gave while `moves` holds.
+    struct Drawn {
+        const MeshRenderer* mesh = nullptr;  // one of the two
+        const SpriteRenderer* sprite = nullptr;
+        const Transform* transform = nullptr;
+        bool posed = false;
+        uint32_t moves = 0;
+        PrimitiveMesh posedMesh = PrimitiveMesh::Cube;
+        Vec4 rows[3];
+        Vec3 centre{0};
+        float radius = 0;
+        float det = 0;
+        Material material;
+        int bucket = -1;  // where it went last frame; -1 for nowhere
+        bool culled = false;
+    };
+    void walk(const SceneObject& object);
+    // Its bucket this frame (-1: not drawn), and whether it changed since the last.
+    int place(Drawn& d, bool viewMoved, bool& changed);
     void collectSprite(const SpriteRenderer& sprite);
     bool inView(const Vec3& centre, float radius) const;
     void emitSprites();
@@ -117,6 +154,16 @@ class RenderQueue {
     bool orthographic_ = false;
     std::array<std::vector<InstanceData>, kBuckets> opaque_;
     std::array<std::vector<Blended>, kBuckets> blended_;
+    std::vector<Drawn> drawn_;
+    // In walk order: the first enabled one of each is the one that counts.
+    std::vector<const Environment*> environments_;
+    std::vector<const Light*> lights_;
+    const World* walkedWorld_ = nullptr;
+    uint64_t walkedStamp_ = 0;
+    bool valid_ = false;  // instances_ and batches_ hold the last frame's
+    FrameView lastView_;
+    std::array<bool, kBuckets> dirty_{};
+    Rebuilt rebuilt_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;
     std::vector<PendingSprite> sprites_;

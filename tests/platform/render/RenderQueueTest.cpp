@@ -2,6 +2,9 @@
 // GPU: the null device issues the same calls a window would.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
@@ -184,6 +187,100 @@ TEST_F(Queue, TheFirstEnabledLightAndEnvironmentCount) {
     EXPECT_EQ(queue.view().fogEnd, 20);
     EXPECT_FALSE(queue.view().skyIsFlat());
     EXPECT_EQ(queue.view().skyTop, env.skyTopColor);
+}
+
+// The queue keeps what did not change from frame to frame; whatever changed, it must hand
+// over exactly what a queue built from nothing would.
+void expectSameAsFresh(const World& world, const RenderQueue& kept, const char* change) {
+    SCOPED_TRACE(change);
+    RenderQueue fresh;
+    fresh.build(world, 1280, 720);
+    ASSERT_EQ(kept.instances().size(), fresh.instances().size());
+    for (size_t i = 0; i < fresh.instances().size(); ++i) {
+        const InstanceData &a = kept.instances()[i], &b = fresh.instances()[i];
+        EXPECT_TRUE(a.row0 == b.row0 && a.row1 == b.row1 && a.row2 == b.row2 &&
+                    a.color == b.color && a.emission == b.emission)
+            << "instance " << i;
+    }
+    ASSERT_EQ(kept.batches().size(), fresh.batches().size());
+    for (size_t i = 0; i < fresh.batches().size(); ++i) {
+        const DrawBatch &a = kept.batches()[i], &b = fresh.batches()[i];
+        EXPECT_TRUE(a.mesh == b.mesh && a.detail == b.detail && a.blended == b.blended &&
+                    a.mirrored == b.mirrored && a.first == b.first && a.count == b.count)
+            << "batch " << i;
+    }
+    EXPECT_EQ(kept.culled(), fresh.culled());
+}
+
+TEST_F(Queue, AStillSceneUnderAStillCameraIsNotBuiltAgain) {
+    for (int i = 0; i < 50; ++i)
+        box(Vec3(static_cast<float>(i % 10) - 5, 0, 20 + static_cast<float>(i / 10)),
+            i % 2 ? PrimitiveMesh::Cube : PrimitiveMesh::Sphere);
+    box(Vec3(0, 0, 30), PrimitiveMesh::Cube, Vec4(1, 1, 1, 0.5f));
+    build();
+    EXPECT_TRUE(queue.rebuilt().walked);
+    EXPECT_EQ(queue.rebuilt().posed, 51);
+    const size_t instances = queue.instances().size();
+    tw.frame();
+    build();
+    EXPECT_FALSE(queue.rebuilt().walked);
+    EXPECT_EQ(queue.rebuilt().posed, 0);
+    EXPECT_EQ(queue.rebuilt().batches, 0);
+    EXPECT_EQ(queue.instances().size(), instances);
+    expectSameAsFresh(tw.world(), queue, "nothing");
+}
+
+TEST_F(Queue, WhatChangedIsDrawnAsAFreshQueueWouldDrawIt) {
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 12; ++i)
+        boxes.push_back(&box(Vec3(static_cast<float>(i) - 6, 0, 20)));
+    auto& ball = box(Vec3(0, 2, 20), PrimitiveMesh::Sphere);
+    auto& glass = box(Vec3(0, -2, 25), PrimitiveMesh::Cube, Vec4(1, 1, 1, 0.5f));
+    SceneObject& car = tw.object("car");
+    car.transform().setPosition(Vec3(3, 3, 20));
+    auto& wheel = tw.object("wheel", &car).add<MeshRenderer>();
+    wheel.transform().setLocalPosition(Vec3(1, 0, 0));
+    SceneObject& bare = tw.object("bare");
+    bare.transform().setPosition(Vec3(-3, 3, 20));
+    build();
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int mostBatches;  // rebuilt by it; -1: any
+    };
+    const std::vector<Change> changes = {
+        {"a box moves", [&] { boxes[0]->transform().setPosition(Vec3(0, 1, 30)); }, 1},
+        {"a box moves out of view", [&] { boxes[1]->transform().setPosition(Vec3(0, 0, -50)); }, 1},
+        {"a box turns blended", [&] { boxes[2]->setColor(Vec4(1, 0, 0, 0.5f)); }, 2},
+        {"a box changes colour", [&] { boxes[3]->setColor(Vec4(0, 1, 0, 1)); }, 1},
+        {"a box becomes a sphere", [&] { boxes[4]->mesh = PrimitiveMesh::Sphere; }, 2},
+        {"a box is switched off", [&] { boxes[5]->setEnabled(false); }, 1},
+        {"and on again", [&] { boxes[5]->setEnabled(true); }, 1},
+        {"a box is hidden", [&] { boxes[6]->object().setActive(false); }, -1},
+        {"a box loses its materials", [&] { boxes[7]->materials.clear(); }, 1},
+        {"a car moves its wheel with it", [&] { car.transform().setPosition(Vec3(4, 3, 22)); }, 1},
+        {"a box is mirrored", [&] { boxes[8]->transform().setLocalScale(Vec3(-1, 1, 1)); }, 2},
+        {"the glass comes nearer", [&] { glass.transform().setPosition(Vec3(0, -2, 21)); }, 1},
+        {"a renderer is added to a shown object",
+         [&] { bare.add<MeshRenderer>().mesh = PrimitiveMesh::Cylinder; }, -1},
+        {"a new box appears", [&] { box(Vec3(1, 1, 21), PrimitiveMesh::Capsule); }, -1},
+        {"a box is destroyed", [&] { tw.world().destroy(boxes[9]->object()); }, -1},
+        {"the ball goes far off (the coarse cut)",
+         [&] { ball.transform().setPosition(Vec3(0, 2, 400)); }, 2},
+        {"the camera turns", [&] { camera->transform().setEulerAngles(Vec3(0, 10, 0)); }, -1},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        tw.frame();
+        build();
+        expectSameAsFresh(tw.world(), queue, c.what);
+        if (c.mostBatches >= 0) {
+            EXPECT_FALSE(queue.rebuilt().walked) << c.what;
+            EXPECT_LE(queue.rebuilt().batches, c.mostBatches) << c.what;
+            EXPECT_LE(queue.rebuilt().posed, 2) << c.what;
+        }
+    }
 }
 
 std::shared_ptr<Sprite> picture(int w, int h) {
