@@ -76,11 +76,12 @@ void RenderQueue::build(const World& world, int width, int height) {
     emitSprites();
     if (!anyDirty) return;
 
+    std::array<bool, kBuckets> had{};
     for (int i = 0; i < kBuckets; ++i) {
         if (!dirty_[i]) continue;
+        had[i] = !opaque_[i].empty() || !blended_[i].empty();
         opaque_[i].clear();
         blended_[i].clear();
-        ++rebuilt_.batches;
     }
     for (const Drawn& d : drawn_) {
         if (d.bucket < 0 || !dirty_[static_cast<size_t>(d.bucket)]) continue;
@@ -91,6 +92,12 @@ void RenderQueue::build(const World& world, int width, int height) {
         } else {
             opaque_[d.bucket].push_back(data);
         }
+    }
+
+    // Counted where there was or is something to draw.
+    for (int i = 0; i < kBuckets; ++i) {
+        if (dirty_[i] && (had[i] || !opaque_[i].empty() || !blended_[i].empty()))
+            ++rebuilt_.batches;
     }
 
     instances_.clear();
