@@ -581,6 +581,9 @@ void World::destroyComponentNow(Component& c) {
     auto& comps = c.object_->components_;
     std::erase_if(comps, [&](const auto& p) { return p.get() == &c; });
     componentsChanged();
+    // Whoever keeps a view of what is shown (the render queue's renderers) must not reach
+    // for a component that is gone.
+    activationChanged();
 }
 
 void World::destroyNow(SceneObject& o) {

@@ -266,6 +266,7 @@ TEST_F(Queue, WhatChangedIsDrawnAsAFreshQueueWouldDrawIt) {
          [&] { bare.add<MeshRenderer>().mesh = PrimitiveMesh::Cylinder; }, -1},
         {"a new box appears", [&] { box(Vec3(1, 1, 21), PrimitiveMesh::Capsule); }, -1},
         {"a box is destroyed", [&] { tw.world().destroy(boxes[9]->object()); }, -1},
+        {"a box's renderer alone is destroyed", [&] { tw.world().destroy(*boxes[10]); }, -1},
         {"the ball goes far off (the coarse cut)",
          [&] { ball.transform().setPosition(Vec3(0, 2, 400)); }, 2},
         {"the camera turns", [&] { camera->transform().setEulerAngles(Vec3(0, 10, 0)); }, -1},
