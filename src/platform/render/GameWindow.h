@@ -97,7 +97,7 @@ class GameWindow {
     int64_t presents_ = 0;
     int64_t submits_ = 0;
     void* lastFrameDone_ = nullptr;  // the fence of the last submitted frame (a GLsync)
-    bool pending_ = false;  // a presented frame not yet copied to the window
+    bool pending_ = false;           // a presented frame not yet copied to the window
     std::string driver_;
     std::unique_ptr<GlRenderDevice> device_;
     std::function<void(const SDL_Event&)> hook_;
