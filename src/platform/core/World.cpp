@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "platform/core/Log.h"
@@ -770,10 +771,21 @@ const std::vector<World::CastEntry>& World::componentIndex(std::type_index type,
                                                            void* (*cast)(Component&)) const {
     TypeIndex& index = typeIndex_[type];
     if (index.built != structure_) {
+        // A conversion depends only on the component's own class: its offset is the same for
+        // every component of that class, so a walk over a city's thousands of components costs
+        // a table lookup each instead of a dynamic_cast each.
+        constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
         index.entries.clear();
         walkObjects(scenes(), true, [&](SceneObject& o) {
             for (auto& c : o.components_) {
-                if (void* t = cast(*c)) index.entries.push_back({c.get(), t});
+                Component& comp = *c;
+                auto [it, fresh] = index.casts.try_emplace(&typeid(comp), kNoCast);
+                if (fresh) {
+                    if (void* t = cast(comp))
+                        it->second = static_cast<char*>(t) - reinterpret_cast<char*>(&comp);
+                }
+                if (it->second != kNoCast)
+                    index.entries.push_back({&comp, reinterpret_cast<char*>(&comp) + it->second});
             }
             return true;
         });

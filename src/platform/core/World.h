@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -230,6 +231,9 @@ class World {
     struct TypeIndex {
         uint64_t built = ~uint64_t{0};
         std::vector<CastEntry> entries;
+        // How a component of each class met so far converts to the type asked for (the
+        // pointer's offset, or kNoCast): a rebuild tests each class once, not every component.
+        std::unordered_map<const std::type_info*, std::ptrdiff_t> casts;
     };
     mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
 };

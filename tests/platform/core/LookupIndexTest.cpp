@@ -16,6 +16,12 @@ namespace {
 struct Marker : Behaviour {};
 struct SpecialMarker : Marker {};
 struct Other : Behaviour {};
+// Reached through a second base: the component's address is not the interface's.
+struct Scored {
+    virtual ~Scored() = default;
+    int score = 0;
+};
+struct ScoredMarker : Marker, Scored {};
 
 std::vector<std::string> names(const std::vector<SceneObject*>& objects) {
     std::vector<std::string> out;
@@ -160,6 +166,29 @@ TEST(LookupIndex, InactiveLookupsAndTheDefaultTagStillWork) {
     SceneObject& plain = tw.object("plain");
     EXPECT_EQ(names(tw->findAllWithTag("Untagged")), (std::vector<std::string>{"plain"}));
     EXPECT_EQ(tw->findWithTag("Untagged"), &plain);
+}
+
+TEST(LookupIndex, LookupsThroughASecondBaseGiveTheInterfaceOfEachComponent) {
+    test::TestWorld tw;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = tw.object("s" + std::to_string(i));
+        o.add<ScoredMarker>().score = 10 + i;
+        tw.object("m" + std::to_string(i)).add<SpecialMarker>();
+    }
+    auto scores = [&] {
+        std::vector<int> out;
+        for (Scored* s : tw->findComponents<Scored>())
+            out.push_back(s->score);
+        return out;
+    };
+    EXPECT_EQ(scores(), (std::vector<int>{10, 11, 12}));
+    // A later rebuild meets the same classes again, and a new one.
+    tw.object("late").add<ScoredMarker>().score = 20;
+    tw.object("other").add<Other>();
+    EXPECT_EQ(scores(), (std::vector<int>{10, 11, 12, 20}));
+    EXPECT_EQ(namesOf(tw->findComponents<Marker>()),
+              (std::vector<std::string>{"s0", "m0", "s1", "m1", "s2", "m2", "late"}));
+    EXPECT_EQ(namesOf(tw->findComponents<Other>()), (std::vector<std::string>{"other"}));
 }
 
 }  // namespace
