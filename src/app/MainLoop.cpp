@@ -33,6 +33,11 @@ void browserFrame() {
 
 // clang-format off
 EM_JS(int, sbInBrowserPage, (), { return typeof window !== 'undefined' ? 1 : 0; });
+// Returns at the browser's next display frame (the page is linked with Asyncify, which lets
+// this wait give the page back to the browser and come back).
+EM_ASYNC_JS(void, sbNextAnimationFrame, (), {
+    await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+});
 // clang-format on
 
 }  // namespace
@@ -61,9 +66,11 @@ bool MainLoop::inBrowserPage() {
 }
 
 void MainLoop::yieldToBrowser() {
-    // The page is linked with Asyncify, which lets this wait return to the browser and come
-    // back; the node build is not, and has no page to give back to.
-    if (inBrowserPage()) emscripten_sleep(0);
+    // At the display's pace, as the page's own loop runs: a shorter wait (a zero timeout)
+    // keeps the page so busy that the browser draws and delivers input only now and then,
+    // and a picture of the page waits minutes for a frame in a level. The node build has no
+    // page to give back to.
+    if (inBrowserPage()) sbNextAnimationFrame();
 }
 
 #else

@@ -14,8 +14,8 @@ class MainLoop {
     // the caller holds on its stack stays alive while the browser runs the frames.
     static void run(std::function<bool()> step, std::function<void()> finish);
     // Gives the page back to the browser once, so that it draws the frame and delivers input
-    // before the next: for runs that step frames themselves (automation scripts). Does
-    // nothing on the desktop and under node.
+    // before the next (at its next display frame): for runs that step frames themselves
+    // (automation scripts). Does nothing on the desktop and under node.
     static void yieldToBrowser();
     // True inside a web page (not on the desktop, not under node).
     static bool inBrowserPage();
