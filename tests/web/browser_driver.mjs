@@ -321,8 +321,11 @@ async function figuresMode() {
     if (r.status !== 0 || r.marks.length < 1) fail('the first-frame page failed');
     first.push(r.marks[0] / 1000);
   }
-  const size = await a.evaluate('[Module.canvas.width, Module.canvas.height]');
-  const r = await run(a, 'web/browser_figures.script', '--platform desktop --level 0');
+  // The size drawn at, read while the level runs (the canvas is cleared when the game ends).
+  let size = null;
+  const r = await run(a, 'web/browser_figures.script', '--platform desktop --level 0', {
+    onMark: async () => { size = size ?? await a.evaluate('[Module.canvas.width, Module.canvas.height]'); },
+  });
   if (r.status !== 0 || r.marks.length < 2) fail('the frames-per-second page failed');
   const sorted = [...first].sort((x, y) => x - y);
   const figures = {
