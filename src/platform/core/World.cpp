@@ -471,19 +471,19 @@ SceneObject& World::createObject(std::string name, Transform* parent) {
 }
 
 void World::ObjectDelete::operator()(SceneObject* o) const noexcept {
-    SmallObjectArena& arena = o->world().arena_;
+    SmallObjectArena& arena = o->world().objectArena_;
     o->~SceneObject();
     arena.deallocate(o, sizeof(SceneObject));
 }
 
 SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* parent) {
     static_assert(alignof(SceneObject) <= SmallObjectArena::kGranule);
-    void* mem = arena_.allocate(sizeof(SceneObject));
+    void* mem = objectArena_.allocate(sizeof(SceneObject));
     std::unique_ptr<SceneObject, ObjectDelete> obj;
     try {
         obj.reset(new (mem) SceneObject(*this, std::move(name)));
     } catch (...) {
-        arena_.deallocate(mem, sizeof(SceneObject));
+        objectArena_.deallocate(mem, sizeof(SceneObject));
         throw;
     }
     SceneObject& o = *obj;

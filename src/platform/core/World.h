@@ -191,8 +191,12 @@ class World {
                    std::vector<std::pair<const Component*, Component*>>& pairs);
     SceneObject& cloneRoot(const SceneObject& original, Scene& scene, Transform* parent);
 
-    // Declared first so it outlives every component it holds.
+    // Declared first so they outlive every component and object they hold. Objects have an
+    // arena of their own: were they cut from the components' chunks, every component would sit
+    // an object's width from the next one and the frame passes would touch several times the
+    // memory they read.
     SmallObjectArena arena_;
+    SmallObjectArena objectArena_;
     Time time_;
     double accumulator_ = 0;
     std::function<double()> realClock_;
