@@ -216,7 +216,7 @@ void BM_CityPhysicsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CityPhysicsOnly)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(7)
     ->ReportAggregatesOnly();
 
 void BM_CityFrame(benchmark::State& state) {
@@ -241,6 +241,6 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["colliders"] = physics.colliderCount();
     state.counters["objects"] = static_cast<double>(city.world.objectCount());
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly();
 
 }  // namespace

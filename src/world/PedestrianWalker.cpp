@@ -35,6 +35,7 @@ void PedestrianWalker::onFrame() {
     Transform& t = transform();
     Vec3 pos = t.position();
     float step = speed * dt;
+    bool placed = false;  // the transform already holds pos
     // Round a corner within the same frame rather than stalling on it.
     for (int guard = 0; guard < 4 && step > 0; ++guard) {
         const Vec3 goal(points_[static_cast<size_t>(target)].x, pos.y,
@@ -47,6 +48,7 @@ void PedestrianWalker::onFrame() {
             pos += dir * move;
             step -= move;
             t.setPositionAndRotation(pos, math::lookRotation(dir));
+            placed = true;
         }
         if (glm::length(goal - pos) <= kArrived) {
             target = (target + 1) % waypointCount();
@@ -54,5 +56,7 @@ void PedestrianWalker::onFrame() {
             break;
         }
     }
-    t.setPosition(pos);
+    // Set again only when nothing above did: once more would tell everything below of the
+    // same move a second time.
+    if (!placed) t.setPosition(pos);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/audio/AudioSource.h"
@@ -309,5 +310,13 @@ void TrafficDriver::pose() {
     Vec3 tan = piece_.tangent(t);
     tan.y = 0;
     if (glm::length(tan) < 1e-4f) tan = transform().forward();
-    transform().setPositionAndRotation(p, math::lookRotation(glm::normalize(tan)));
+    // Along a straight lane the heading comes out the same, bit for bit, frame after frame:
+    // its rotation is worked out again only when it differs.
+    const Vec3 heading = glm::normalize(tan);
+    if (!headingKnown_ || std::memcmp(&heading, &heading_, sizeof heading) != 0) {
+        heading_ = heading;
+        headingRotation_ = math::lookRotation(heading);
+        headingKnown_ = true;
+    }
+    transform().setPositionAndRotation(p, headingRotation_);
 }

@@ -77,4 +77,8 @@ class TrafficDriver : public sb::Behaviour {
     // On a clear road the look-ahead ray is cast every fourth frame, cars taking turns.
     int rayPhase_ = 0;
     float lastDist_ = -1;
+    // The last heading pose() turned the car to, and the rotation it gave.
+    bool headingKnown_ = false;
+    sb::Vec3 heading_{0};
+    sb::Quat headingRotation_{1, 0, 0, 0};
 };

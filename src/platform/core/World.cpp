@@ -839,11 +839,17 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
     if (const auto* tagged = taggedObjects(tag)) {
         for (SceneObject* o : *tagged) {
             if (!o->destroyed_ && o->activeInTree()) out.push_back(o);
         }
-        return out;
+        return;
     }
     forEachObject(
         [&](SceneObject& o) {
@@ -851,7 +857,6 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
             return true;
         },
         false);
-    return out;
 }
 
 }  // namespace sb

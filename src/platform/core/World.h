@@ -105,6 +105,9 @@ class World {
     SceneObject* find(std::string_view nameOrPath) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The same into a list the caller keeps (emptied first): a lookup every frame then costs
+    // no allocation once the list has grown to its size.
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     template <class T>

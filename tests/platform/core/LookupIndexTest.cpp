@@ -126,6 +126,11 @@ TEST(LookupIndex, LookupsFollowEveryChangeOfTheTree) {
         Tagged t;
         k.change(t);
         EXPECT_EQ(names(t.tw->findAllWithTag("Car")), k.tagged);
+        // Into a list kept from an earlier frame: what was in it goes first.
+        std::vector<SceneObject*> kept(5, nullptr);
+        t.tw->findAllWithTag("Car", kept);
+        ASSERT_EQ(kept.size(), k.tagged.size());
+        EXPECT_EQ(names(kept), k.tagged);
         EXPECT_EQ(namesOf(t.tw->findComponents<Marker>()), k.markers);
         SceneObject* first = t.tw->findWithTag("Car");
         EXPECT_EQ(first ? first->name() : "", k.tagged.empty() ? "" : k.tagged.front());
@@ -165,6 +170,10 @@ TEST(LookupIndex, InactiveLookupsAndTheDefaultTagStillWork) {
     EXPECT_EQ(tw->findComponent<Marker>(true)->object().name(), "a");
     SceneObject& plain = tw.object("plain");
     EXPECT_EQ(names(tw->findAllWithTag("Untagged")), (std::vector<std::string>{"plain"}));
+    std::vector<SceneObject*> kept(3, nullptr);
+    tw->findAllWithTag("Untagged", kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], &plain);
     EXPECT_EQ(tw->findWithTag("Untagged"), &plain);
 }
 

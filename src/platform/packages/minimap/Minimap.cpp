@@ -161,8 +161,12 @@ void Minimap::onAfterFrame() {
         visibleShapes_ += shown;
     }
 
-    std::vector<SceneObject*> cars =
-        carTag.empty() ? std::vector<SceneObject*>{} : world().findAllWithTag(carTag);
+    std::vector<SceneObject*>& cars = cars_;
+    if (carTag.empty()) {
+        cars.clear();
+    } else {
+        world().findAllWithTag(carTag, cars);
+    }
     while (dots_.size() < cars.size())
         dots_.emplace_back(&makePicture("car", carColor));
     visibleCars_ = 0;

@@ -91,6 +91,7 @@ class Minimap : public Behaviour {
     Ref<SceneObject> arrow_;
     std::vector<Item> shapes_;
     std::vector<Ref<SceneObject>> dots_;
+    std::vector<SceneObject*> cars_;  // this frame's cars, kept to spare an allocation a frame
     int visibleCars_ = 0;
     int visibleShapes_ = 0;
 };

@@ -90,7 +90,8 @@ SceneObject* LauncherBase::bestCandidate() const {
     SceneObject* best = nullptr;
     float bestMiss = 0, bestDist = 0;
     for (const std::string& tag : TargetTag) {
-        for (SceneObject* o : world().findAllWithTag(tag)) {
+        world().findAllWithTag(tag, tagged_);
+        for (SceneObject* o : tagged_) {
             if (o == Owner.get() || o == &object()) continue;
             Vec3 to = o->transform().position() - from;
             float dist = math::length(to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Reflection.h"
 #include "platform/packages/weapons/WeaponBase.h"
 
@@ -74,6 +76,8 @@ class LauncherBase : public WeaponBase {
     void playSound(const Asset<AudioClip>& clip);
     void findAudioSource();
     SceneObject* bestCandidate() const;
+    // The candidates of one tag, kept between frames so the search allocates nothing.
+    mutable std::vector<SceneObject*> tagged_;
     void updateMarker();
     void hideMarker();
 };
