@@ -108,6 +108,9 @@ struct RawCity {
             world.addCollisionObject(
                 o.get(), btBroadphaseProxy::StaticFilter,
                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            // Asleep, as the game keeps its static colliders: an awake one has its bounds
+            // worked out again and moved in the broadphase every step, work the game never does.
+            o->forceActivationState(ISLAND_SLEEPING);
             statics.push_back(std::move(o));
         }
         for (auto& [rb, parts] : bodies) {
