@@ -47,10 +47,12 @@ Component& SceneObject::attach(ComponentPtr c, const TypeInfo* type, uint8_t cal
     ref.callbacks_ = callbacks;
     components_.push_back(std::move(c));
     world_.componentsChanged();
-    // A component added to a shown object is something new to see, as a new object is: what
-    // keeps a view of the objects (the render queue's list of renderers) looks again.
-    if (activeInTree_) world_.activationChanged();
-    if (activeInTree_) world_.activateComponent(ref);
+    if (activeInTree_) {
+        // A component added to a shown object is something new to see, as a new object is:
+        // what keeps a view of the objects (the render queue's list of renderers) looks again.
+        world_.activationChanged();
+        world_.activateComponent(ref);
+    }
     return ref;
 }
 
