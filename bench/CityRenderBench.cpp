@@ -16,6 +16,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "OffscreenWindow.h"
+#include "menus/loadingscreen1.h"
 #include "mission/startmission_QVD1.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
@@ -38,7 +39,9 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// City loaded, its start button pressed and a second played, with a renderer on the window.
+// City loaded, its start button pressed and played until the level's loading panel has closed
+// itself (it covers the whole screen for its first four seconds), then a second more: the
+// picture is the street with the HUD, as the player sees it.
 struct PlayedCity {
     std::unique_ptr<sb::GameWindow> window;
     sb::World world;
@@ -61,6 +64,14 @@ struct PlayedCity {
         world.frame(kFrame);
         world.frame(kFrame);
         if (auto* start = world.findComponent<startmission_QVD1>()) start->StartMission();
+        constexpr int kLongestLoading = 10 * 60;
+        for (int i = 0; i < kLongestLoading && world.findComponent<loadingscreen1>(); ++i)
+            world.frame(kFrame);
+        if (world.findComponent<loadingscreen1>()) {
+            state.SkipWithError("City's loading panel is still up");
+            window.reset();
+            return;
+        }
         for (int i = 0; i < 60; ++i)
             world.frame(kFrame);
     }
