@@ -167,14 +167,23 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    uiCommands_.clear();
+    bool sceneHidden = false;
+    if (ui) {
+        prepareUi(*ui, uiCommands_);
+        sceneHidden = dropHiddenUi(*ui, width_, height_, uiCommands_);
+    }
     int calls = 0;
-    if (view.hasCamera) {
+    if (view.hasCamera && !sceneHidden) {
         uploadInstances(queue);
         // Opaque surfaces first; the sky behind them, only where they left the far plane
         // untouched (a city street leaves a strip of it: shading the whole screen first cost
         // the software driver a full-screen pass); then what blends with them, sprites
         // before blended meshes.
         calls += drawBatches(queue, false);
+        // The bulk of the frame goes to the driver now: a software driver's rasterizer
+        // threads start on it while this thread sets up the rest.
+        glFlush();
         if (!view.skyIsFlat()) {
             drawSky(view);
             ++calls;
@@ -182,7 +191,7 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
         calls += drawSprites(queue);
         calls += drawBatches(queue, true);
     }
-    if (ui) calls += ui_.draw(*ui, width_, height_, textures_);
+    if (ui) calls += ui_.draw(*ui, uiCommands_, width_, height_, textures_);
     textures_.endFrame();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -76,6 +76,7 @@ class GlRenderDevice : public RenderDevice {
     unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
     std::function<void()> beforeDraw_;
+    std::vector<UiDrawCommand> uiCommands_;  // this frame's, as prepared
     // Declared before the passes that use it, so it is still there while they go.
     GlTextureCache textures_;
     GlUiPass ui_;

@@ -4,7 +4,6 @@
 
 #include "platform/render/Gl.h"
 #include "platform/render/GlShaders.h"
-#include "platform/render/RenderDevice.h"
 
 namespace sb {
 
@@ -37,9 +36,9 @@ GlUiPass::~GlUiPass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-int GlUiPass::draw(const UiDrawList& ui, int width, int height, GlTextureCache& textures) {
-    RenderDevice::prepareUi(ui, commands_);
-    if (commands_.empty() || width <= 0 || height <= 0) return 0;
+int GlUiPass::draw(const UiDrawList& ui, const std::vector<UiDrawCommand>& commands, int width,
+                   int height, GlTextureCache& textures) {
+    if (commands.empty() || width <= 0 || height <= 0) return 0;
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -52,14 +51,14 @@ int GlUiPass::draw(const UiDrawList& ui, int width, int height, GlTextureCache& 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
                  ui.vertices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const UiDrawCommand& cmd : commands_) {
+    for (const UiDrawCommand& cmd : commands) {
         glBindTexture(GL_TEXTURE_2D, textures.textureFor(cmd.image));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
                      static_cast<GLsizei>(cmd.vertexCount));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    return static_cast<int>(commands_.size());
+    return static_cast<int>(commands.size());
 }
 
 }  // namespace sb

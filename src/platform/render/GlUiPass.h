@@ -18,14 +18,15 @@ class GlUiPass {
     ~GlUiPass();
 
     bool init(bool gles, std::string& error);
+    // Draws the commands (as RenderDevice::prepareUi leaves them) from the list's vertices.
     // Returns the draw calls made.
-    int draw(const UiDrawList& ui, int width, int height, GlTextureCache& textures);
+    int draw(const UiDrawList& ui, const std::vector<UiDrawCommand>& commands, int width,
+             int height, GlTextureCache& textures);
 
   private:
     GlProgram program_;
     int screenLoc_ = -1;
     unsigned vao_ = 0, vbo_ = 0;
-    std::vector<UiDrawCommand> commands_;
 };
 
 }  // namespace sb

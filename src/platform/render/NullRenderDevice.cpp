@@ -14,8 +14,12 @@ void NullRenderDevice::resize(int width, int height) {
 
 int NullRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
     ui_.clear();
-    if (ui) prepareUi(*ui, ui_);
-    return drawCallsFor(queue, ui_);
+    bool hidden = false;
+    if (ui) {
+        prepareUi(*ui, ui_);
+        hidden = dropHiddenUi(*ui, width_, height_, ui_);
+    }
+    return drawCallsFor(queue, ui_, hidden);
 }
 
 }  // namespace sb

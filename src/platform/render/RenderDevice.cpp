@@ -1,8 +1,46 @@
 #include "platform/render/RenderDevice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sb {
+namespace {
+
+// Whether these two triangles fill a rectangle that holds the whole picture, in one colour
+// that lets nothing under it through.
+bool coversPicture(const UiVertex* v, int width, int height) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 0; i < 6; ++i) {
+        const Vec4& c = v[i].color;
+        if (!(c.w >= 1.0f) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) ||
+            !std::isfinite(c.w) || c != v[0].color)
+            return false;
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (!(x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(width) &&
+          y1 >= static_cast<float>(height)))
+        return false;
+    // Every corner one of the rectangle's; each triangle three different ones, and the one
+    // each leaves out opposite the other's: then they are its two halves.
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        unsigned corners = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 p = v[t * 3 + i].position;
+            if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+            corners |= 1u << ((p.x == x1 ? 1 : 0) | (p.y == y1 ? 2 : 0));
+        }
+        const unsigned left = 0xfu & ~corners;
+        if (left != 1 && left != 2 && left != 4 && left != 8) return false;
+        missing[t] = left == 1 ? 0 : left == 2 ? 1 : left == 4 ? 2 : 3;
+    }
+    return (missing[0] ^ missing[1]) == 3;
+}
+
+}  // namespace
 
 void RenderDevice::prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& out) {
     out.clear();
@@ -22,7 +60,28 @@ void RenderDevice::prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& o
     }
 }
 
-int RenderDevice::drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui) {
+bool RenderDevice::dropHiddenUi(const UiDrawList& ui, int width, int height,
+                                std::vector<UiDrawCommand>& prepared) {
+    // The top-most cover counts: look from the last triangle back.
+    for (size_t c = prepared.size(); c-- > 0;) {
+        UiDrawCommand& cmd = prepared[c];
+        // Flat colour only: a picture's texels may let the scene through.
+        if (cmd.image || cmd.vertexCount < 6) continue;
+        for (uint32_t t = cmd.vertexCount / 3 - 1; t-- > 0;) {
+            const uint32_t first = cmd.firstVertex + t * 3;
+            if (!coversPicture(&ui.vertices[first], width, height)) continue;
+            cmd.vertexCount -= first - cmd.firstVertex;
+            cmd.firstVertex = first;
+            prepared.erase(prepared.begin(), prepared.begin() + static_cast<std::ptrdiff_t>(c));
+            return true;
+        }
+    }
+    return false;
+}
+
+int RenderDevice::drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui,
+                               bool sceneHidden) {
+    if (sceneHidden) return static_cast<int>(ui.size());
     int calls = static_cast<int>(queue.batches().size() + queue.spriteRuns().size() + ui.size());
     if (queue.view().hasCamera && !queue.view().skyIsFlat()) ++calls;
     return calls;

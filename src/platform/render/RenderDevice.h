@@ -23,9 +23,18 @@ class RenderDevice {
     // triangles only, empty ones dropped, and neighbours that share an image and follow each
     // other in the vertex list joined into one.
     static void prepareUi(const UiDrawList& ui, std::vector<UiDrawCommand>& out);
-    // The draw calls a frame costs: a sky pass unless the sky is flat, one per mesh batch, one
-    // per sprite run and one per prepared UI command.
-    static int drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui);
+    // Leaves out of the prepared commands what the UI itself hides: an opaque flat-colour
+    // rectangle over the whole picture (a loading panel) hides the scene and everything drawn
+    // before it, and the commands then start at that rectangle. True when it did (the scene
+    // is not to be drawn). Drawing what nobody sees cost a software driver the whole city
+    // under its loading panel.
+    static bool dropHiddenUi(const UiDrawList& ui, int width, int height,
+                             std::vector<UiDrawCommand>& prepared);
+    // The draw calls a frame costs: a sky pass unless the sky is flat, one per mesh batch and
+    // one per sprite run (none of these when the UI hides the scene), and one per prepared UI
+    // command.
+    static int drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui,
+                            bool sceneHidden = false);
 };
 
 }  // namespace sb

@@ -2,6 +2,9 @@
 // and read back: what ends up at given pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "OffscreenFrame.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
@@ -125,6 +128,49 @@ TEST_F(OffscreenScene, DrawCallsMatchTheHeadlessCount) {
     NullRenderDevice null(kWidth, kHeight);
     EXPECT_EQ(renderer_->stats().drawCalls, null.drawFrame(renderer_->queue(), &ui));
     EXPECT_EQ(renderer_->stats().drawCalls, 1 + 8 + 2);  // sky, 4 meshes x (opaque, blended), UI
+}
+
+TEST_F(OffscreenScene, AnOpaquePanelOverTheWholePictureIsAllThatShows) {
+    put(PrimitiveMesh::Cube, Vec3(0, 0, 3), Vec4(1, 0, 0, 1));
+    put(PrimitiveMesh::Sphere, Vec3(1.5f, 0, 4), Vec4(0, 1, 0, 0.5f));
+    tw.add<Environment>("env");
+    // The panel (51, 102, 153 in bytes), and a half-transparent white square on it.
+    const Vec4 panel(0.2f, 0.4f, 0.6f, 1);
+    UiDrawList ui;
+    auto quad = [&](Vec2 a, Vec2 b, Vec4 color) {
+        const Vec2 c[4] = {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)};
+        for (int i : {0, 1, 2, 0, 2, 3})
+            ui.vertices.push_back(UiVertex{c[i], Vec2(0), color});
+    };
+    quad(Vec2(0), Vec2(kWidth, kHeight), panel);
+    quad(Vec2(10), Vec2(30), Vec4(1, 1, 1, 0.5f));
+    ui.commands = {{nullptr, 0, 12}};
+    renderer_->setUiSource([&] { return &ui; });
+    render();
+    NullRenderDevice null(kWidth, kHeight);
+    EXPECT_EQ(renderer_->stats().drawCalls, null.drawFrame(renderer_->queue(), &ui));
+    EXPECT_EQ(renderer_->stats().drawCalls, 1) << "the panel alone";
+    int off = 0;
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            const Pixel p = at(x, y);
+            const bool square = x >= 10 && x < 30 && y >= 10 && y < 30;
+            const Pixel want = square ? Pixel{153, 179, 204} : Pixel{51, 102, 153};
+            if (std::abs(p.r - want.r) > 1 || std::abs(p.g - want.g) > 1 ||
+                std::abs(p.b - want.b) > 1)
+                ++off;
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels that show something other than the panel";
+    EXPECT_EQ(at(0, 0).r, 51);
+    EXPECT_EQ(at(w_ - 1, h_ - 1).b, 153);
+
+    // A panel that lets the scene through draws it as before.
+    for (UiVertex& v : ui.vertices)
+        v.color.w = std::min(v.color.w, 0.5f);
+    render();
+    EXPECT_EQ(renderer_->stats().drawCalls, 1 + 2 + 1);  // sky, opaque and blended, UI
+    EXPECT_GT(centre().r, centre().b) << "the red cube shows through";
 }
 
 TEST_F(OffscreenScene, FollowsTheWindowSize) {

@@ -2,6 +2,8 @@
 // GPU: the null device issues the same calls a window would.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -392,6 +394,115 @@ TEST(UiCommands, AreClippedToTheVerticesAndJoinedWhereTheyCanBe) {
     EXPECT_EQ(out[3].vertexCount, 3u);
     for (const UiDrawCommand& c : out)
         EXPECT_LE(c.firstVertex + c.vertexCount, ui.vertices.size());
+}
+
+// Two triangles over the rectangle (x0, y0)-(x1, y1), split along one diagonal, in one colour.
+void quad(UiDrawList& ui, Vec2 a, Vec2 b, Vec4 color) {
+    const Vec2 c[4] = {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        ui.vertices.push_back(UiVertex{c[i], Vec2(0), color});
+}
+
+TEST(UiCommands, AnOpaqueFlatRectangleOverThePictureHidesWhatIsUnderIt) {
+    constexpr int kW = 640, kH = 480;
+    const Vec4 solid(0.1f, 0.2f, 0.3f, 1);
+    UiImageData picture;
+    struct Case {
+        const char* what;
+        Vec2 from, to;
+        Vec4 color;
+        const UiImageData* image;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"exactly the picture", Vec2(0), Vec2(kW, kH), solid, nullptr, true},
+        {"past its edges", Vec2(-50), Vec2(kW + 9, kH + 1), solid, nullptr, true},
+        {"one pixel short", Vec2(0), Vec2(kW - 1, kH), solid, nullptr, false},
+        {"starting one pixel in", Vec2(0, 1), Vec2(kW, kH), solid, nullptr, false},
+        {"nearly opaque", Vec2(0), Vec2(kW, kH), Vec4(0.1f, 0.2f, 0.3f, 0.99f), nullptr, false},
+        {"not a number", Vec2(0), Vec2(kW, kH), Vec4(NAN, 0, 0, 1), nullptr, false},
+        {"from a picture", Vec2(0), Vec2(kW, kH), solid, &picture, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiDrawList ui;
+        quad(ui, Vec2(10), Vec2(20), Vec4(1));              // under it
+        quad(ui, c.from, c.to, c.color);                    // the cover, or not quite
+        quad(ui, Vec2(30), Vec2(40), Vec4(0, 1, 0, 0.5f));  // over it
+        ui.commands = {{nullptr, 0, 6}, {c.image, 6, 6}, {&picture, 12, 6}};
+        std::vector<UiDrawCommand> out;
+        RenderDevice::prepareUi(ui, out);
+        const std::vector<UiDrawCommand> all = out;
+        EXPECT_EQ(RenderDevice::dropHiddenUi(ui, kW, kH, out), c.hides);
+        if (!c.hides) {
+            ASSERT_EQ(out.size(), all.size()) << "nothing left out";
+            continue;
+        }
+        // The first command joined what was under and the cover; it now starts at the cover.
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].firstVertex, 6u);
+        EXPECT_EQ(out[0].vertexCount, 6u);
+        EXPECT_EQ(out[1].image, &picture);
+    }
+}
+
+TEST(UiCommands, OnlyBothHalvesOfTheRectangleHideIt) {
+    constexpr int kW = 64, kH = 48;
+    const Vec2 c[4] = {Vec2(0, 0), Vec2(kW, 0), Vec2(kW, kH), Vec2(0, kH)};
+    struct Case {
+        const char* what;
+        std::array<int, 6> corners;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"split along one diagonal", {0, 1, 2, 0, 2, 3}, true},
+        {"split along the other", {1, 2, 3, 1, 3, 0}, true},
+        {"wound the other way", {2, 1, 0, 3, 2, 0}, true},
+        {"the same half twice", {0, 1, 2, 2, 1, 0}, false},
+        {"halves of two diagonals", {0, 1, 2, 1, 2, 3}, false},
+        {"a corner twice in one", {0, 0, 2, 0, 2, 3}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        UiDrawList ui;
+        for (int i : k.corners)
+            ui.vertices.push_back(UiVertex{c[i], Vec2(0), Vec4(1)});
+        ui.commands = {{nullptr, 0, 6}};
+        std::vector<UiDrawCommand> out;
+        RenderDevice::prepareUi(ui, out);
+        EXPECT_EQ(RenderDevice::dropHiddenUi(ui, kW, kH, out), k.hides);
+    }
+    // A vertex off the rectangle's corners.
+    UiDrawList ui;
+    quad(ui, Vec2(0), Vec2(kW, kH), Vec4(1));
+    ui.vertices[1].position = Vec2(kW / 2, 0);
+    ui.commands = {{nullptr, 0, 6}};
+    std::vector<UiDrawCommand> out;
+    RenderDevice::prepareUi(ui, out);
+    EXPECT_FALSE(RenderDevice::dropHiddenUi(ui, kW, kH, out));
+}
+
+TEST(RendererStats, AFrameUnderALoadingPanelCostsOnlyThePanel) {
+    test::TestWorld tw;
+    tw->addSystem<Renderer>(std::make_unique<NullRenderDevice>(640, 480));
+    tw.add<Camera>("cam");
+    tw.add<Environment>("sky");
+    for (int i = 0; i < 5; ++i)
+        tw.add<MeshRenderer>("box").transform().setPosition(Vec3(i, 0, 10));
+    UiDrawList ui;
+    UiImageData bar;
+    quad(ui, Vec2(0), Vec2(640, 480), Vec4(0, 0, 0, 1));
+    quad(ui, Vec2(100), Vec2(200, 120), Vec4(1));
+    ui.commands = {{nullptr, 0, 6}, {&bar, 6, 6}};
+    Renderer& renderer = *tw->system<Renderer>();
+    renderer.setUiSource([&] { return &ui; });
+    tw.frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 2) << "the panel and its bar";
+    EXPECT_EQ(renderer.stats().instances, 5) << "the queue is still built";
+
+    ui.vertices[0].color.w = 0.5f;  // the city shows through
+    tw.frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 1 + 1 + 2) << "sky, boxes, panel and bar";
 }
 
 }  // namespace
