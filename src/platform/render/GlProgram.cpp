@@ -23,13 +23,14 @@ std::string infoLog(GLuint object, bool program) {
     return log;
 }
 
-GLuint compile(GLenum kind, const char* source, bool gles, std::string& error) {
+GLuint compile(GLenum kind, const char* source, bool gles, const std::string& defines,
+               std::string& error) {
     // ES fragment shaders have no default float precision; highp is what the desktop has.
     const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                               : "#version 330 core\n";
-    const char* parts[] = {header, source};
+    const char* parts[] = {header, defines.c_str(), source};
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, parts, nullptr);
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -49,10 +50,10 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* name, const char* vertex, const char* fragment, bool gles,
-                      std::string& error) {
+                      std::string& error, const std::string& defines) {
     std::string err;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, err);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, gles, err) : 0;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, defines, err);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, gles, defines, err) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         error = std::string(name) + " " + err;

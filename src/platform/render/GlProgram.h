@@ -13,9 +13,10 @@ class GlProgram {
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
-    // Compiles and links; false with the compiler's log in `error`.
+    // Compiles and links; false with the compiler's log in `error`. `defines` (preprocessor
+    // lines) go in front of both sources, after the version line.
     bool build(const char* name, const char* vertex, const char* fragment, bool gles,
-               std::string& error);
+               std::string& error, const std::string& defines = {});
     unsigned id() const { return id_; }
     int uniform(const char* name) const;
     void use() const;

@@ -17,9 +17,47 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(bool gles, int width, int
     return device;
 }
 
+namespace {
+
+bool hasFlatFaces(const MeshData& data) {
+    for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        const Vec3& n = data.vertices[data.indices[i]].normal;
+        if (data.vertices[data.indices[i + 1]].normal != n ||
+            data.vertices[data.indices[i + 2]].normal != n)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int GlRenderDevice::meshProgramIndex(bool lit, bool fog, bool flatFaces) {
+    // Unlit, a smooth mesh is drawn as a flat one: no normal is looked at.
+    const int light = !lit ? 0 : flatFaces ? 2 : 1;
+    return light * 2 + (fog ? 1 : 0);
+}
+
 bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) {
-    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error) ||
-        !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+    for (int lit = 0; lit < 2; ++lit) {
+        for (int flat = 0; flat < 2; ++flat) {
+            for (int fog = 0; fog < 2; ++fog) {
+                MeshProgram& p = meshPrograms_[static_cast<size_t>(
+                    meshProgramIndex(lit != 0, fog != 0, flat != 0))];
+                if (p.program.id()) continue;  // unlit: one program for flat and smooth
+                if (!p.program.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles,
+                                     error, shaders::meshDefines(lit != 0, fog != 0, flat != 0)))
+                    return false;
+                p.viewProjection = p.program.uniform("uViewProjection");
+                p.cameraPosition = p.program.uniform("uCameraPosition");
+                p.lightDirection = p.program.uniform("uLightDirection");
+                p.lightColor = p.program.uniform("uLightColor");
+                p.ambient = p.program.uniform("uAmbient");
+                p.fogColor = p.program.uniform("uFogColor");
+                p.fogRange = p.program.uniform("uFogRange");
+            }
+        }
+    }
+    if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
         !spriteProgram_.build("sprite", shaders::kSpriteVertex, shaders::kUiFragment, gles,
                               error) ||
         !ui_.init(gles, error))
@@ -45,15 +83,6 @@ bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) 
                               reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     }
     glBindVertexArray(0);
-    meshLoc_ = {meshProgram_.uniform("uViewProjection"),
-                meshProgram_.uniform("uCameraPosition"),
-                meshProgram_.uniform("uLit"),
-                meshProgram_.uniform("uLightDirection"),
-                meshProgram_.uniform("uLightColor"),
-                meshProgram_.uniform("uAmbient"),
-                meshProgram_.uniform("uFog"),
-                meshProgram_.uniform("uFogColor"),
-                meshProgram_.uniform("uFogRange")};
     skyLoc_ = {skyProgram_.uniform("uSkyBasis"), skyProgram_.uniform("uSkyTop"),
                skyProgram_.uniform("uSkyHorizon"), skyProgram_.uniform("uSkyGround")};
 
@@ -87,6 +116,7 @@ bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) 
             glVertexAttribDivisor(a, 1);
         }
         m.indexCount = static_cast<int>(data.indices.size());
+        m.flatFaces = hasFlatFaces(data);
     }
     glBindVertexArray(0);
 
@@ -226,26 +256,42 @@ void GlRenderDevice::uploadInstances(const RenderQueue& queue) {
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
+    // The variants this frame can use: flat and smooth meshes under its light and fog.
     const FrameView& view = queue.view();
-    meshProgram_.use();
-    glUniformMatrix4fv(meshLoc_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(meshLoc_.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
-    glUniform1f(meshLoc_.lit, view.lit ? 1.0f : 0.0f);
-    glUniform3fv(meshLoc_.lightDirection, 1, glm::value_ptr(view.lightDirection));
-    glUniform3fv(meshLoc_.lightColor, 1, glm::value_ptr(view.lightColor));
-    glUniform3fv(meshLoc_.ambient, 1, glm::value_ptr(view.ambient));
-    glUniform1f(meshLoc_.fog, view.fog ? 1.0f : 0.0f);
-    glUniform3fv(meshLoc_.fogColor, 1, glm::value_ptr(view.fogColor));
-    glUniform2f(meshLoc_.fogRange, view.fogStart, view.fogEnd);
+    const size_t flat = static_cast<size_t>(meshProgramIndex(view.lit, view.fog, true));
+    const size_t smooth = static_cast<size_t>(meshProgramIndex(view.lit, view.fog, false));
+    setMeshUniforms(meshPrograms_[flat], view);
+    if (smooth != flat) setMeshUniforms(meshPrograms_[smooth], view);
+}
+
+void GlRenderDevice::setMeshUniforms(const MeshProgram& p, const FrameView& view) {
+    p.program.use();
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    glUniform3fv(p.lightDirection, 1, glm::value_ptr(view.lightDirection));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(view.lightColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(view.ambient));
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform2f(p.fogRange, view.fogStart, view.fogEnd);
 }
 
 int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
     int calls = 0;
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const FrameView& view = queue.view();
+    const GlProgram* current = nullptr;
     for (const DrawBatch& b : queue.batches()) {
         if (b.blended != blended) continue;
+        const MeshBuffers& m =
+            meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
+        const GlProgram& program =
+            meshPrograms_[static_cast<size_t>(meshProgramIndex(view.lit, view.fog, m.flatFaces))]
+                .program;
+        if (&program != current) {
+            program.use();
+            current = &program;
+        }
         if (calls == 0) {
-            meshProgram_.use();
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
@@ -261,8 +307,6 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
                 glDepthMask(GL_TRUE);
             }
         }
-        const MeshBuffers& m =
-            meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
         glBindVertexArray(m.vao);
         // Our front faces wind clockwise on screen; a mirrored instance turns that around.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);

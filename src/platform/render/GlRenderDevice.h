@@ -56,17 +56,25 @@ class GlRenderDevice : public RenderDevice {
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool flatFaces = false;  // every triangle has one normal at its three corners
     };
 
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
-    GlProgram meshProgram_, skyProgram_, spriteProgram_;
+    // One variant of the mesh program and where its uniforms are.
+    struct MeshProgram {
+        GlProgram program;
+        int viewProjection = -1, cameraPosition = -1, lightDirection = -1, lightColor = -1,
+            ambient = -1, fogColor = -1, fogRange = -1;
+    };
+    // Unlit, lit a pixel at a time, lit a face at a time; each without and with fog.
+    static constexpr int kMeshPrograms = 6;
+    static int meshProgramIndex(bool lit, bool fog, bool flatFaces);
+    void setMeshUniforms(const MeshProgram& p, const FrameView& view);
+    std::array<MeshProgram, kMeshPrograms> meshPrograms_;
+    GlProgram skyProgram_, spriteProgram_;
     int spriteViewProjection_ = -1;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
-    struct {
-        int viewProjection, cameraPosition, lit, lightDirection, lightColor, ambient, fog, fogColor,
-            fogRange;
-    } meshLoc_{};
     struct {
         int basis, top, horizon, ground;
     } skyLoc_{};

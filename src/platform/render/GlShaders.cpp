@@ -1,10 +1,27 @@
 #include "platform/render/GlShaders.h"
 
+#include <string>
+
 // Written in the subset that both GLSL 3.30 core and GLSL ES 3.00 accept: explicit attribute
-// and output locations, `texture`, no interpolation qualifiers, no uniform blocks.
+// and output locations, `texture`, `flat` as the only interpolation qualifier, no uniform
+// blocks.
 namespace sb::shaders {
 
-const char* const kMeshVertex = R"(
+// The mesh program comes in variants, chosen by the defines meshDefines() puts in front: lit or
+// not, fogged or not, and whether a triangle's light and colour can be worked out once for the
+// whole triangle (flat faces, or no light at all). Without them, lit and fog are read from the
+// uniforms uLit and uFog and every pixel is lit on its own. A software driver runs a branch on a
+// uniform both ways at every pixel, and interpolates every varying there.
+#define SB_MESH_SWITCHES              \
+    "#ifndef MESH_LIT\n"              \
+    "uniform float uLit;\n"           \
+    "uniform float uFog;\n"           \
+    "#define MESH_LIT (uLit > 0.5)\n" \
+    "#define MESH_FOG (uFog > 0.5)\n" \
+    "#define MESH_FACE_LIGHT 0\n"     \
+    "#endif\n"
+
+const char* const kMeshVertex = SB_MESH_SWITCHES R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;
@@ -14,9 +31,17 @@ layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iEmission;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
+#if MESH_FACE_LIGHT
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+// The same at all three corners (one normal a face, one colour an instance).
+flat out vec4 vColor;
+#else
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
+#endif
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -27,35 +52,52 @@ void main() {
     vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float side = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-    vNormal = cofactor * aNormal * side;
+    vec3 normal = cofactor * aNormal * side;
+#if MESH_FACE_LIGHT
+    vec3 light = vec3(1.0);
+    if (MESH_LIT) {
+        vec3 n = normalize(normal);
+        light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    }
+    vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+#else
+    vNormal = normal;
     vColor = iColor;
     vEmission = iEmission.rgb;
+#endif
     gl_Position = uViewProjection * vec4(vWorld, 1.0);
 }
 )";
 
-const char* const kMeshFragment = R"(
+const char* const kMeshFragment = SB_MESH_SWITCHES R"(
 uniform vec3 uCameraPosition;
-uniform float uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 in vec3 vWorld;
+#if MESH_FACE_LIGHT
+flat in vec4 vColor;
+#else
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if MESH_FACE_LIGHT
+    vec3 color = vColor.rgb;
+#else
     vec3 light = vec3(1.0);
-    if (uLit > 0.5) {
+    if (MESH_LIT) {
         vec3 n = normalize(vNormal);
         light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
     }
     vec3 color = vColor.rgb * light + vEmission;
-    if (uFog > 0.5) {
+#endif
+    // Fog follows the distance, which no triangle can carry from its corners: per pixel.
+    if (MESH_FOG) {
         float d = distance(vWorld, uCameraPosition);
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         color = mix(color, uFogColor, f);
@@ -63,6 +105,16 @@ void main() {
     fragColor = vec4(color, vColor.a);
 }
 )";
+
+#undef SB_MESH_SWITCHES
+
+std::string meshDefines(bool lit, bool fog, bool faceLight) {
+    std::string d;
+    d += lit ? "#define MESH_LIT true\n" : "#define MESH_LIT false\n";
+    d += fog ? "#define MESH_FOG true\n" : "#define MESH_FOG false\n";
+    d += faceLight || !lit ? "#define MESH_FACE_LIGHT 1\n" : "#define MESH_FACE_LIGHT 0\n";
+    return d;
+}
 
 // One triangle that covers the screen, on the far plane; each pixel looks up its view
 // direction. Drawn after the opaque meshes with the depth test, so only what they left
