@@ -285,7 +285,8 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
         const MeshBuffers& m =
             meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
         const GlProgram& program =
-            meshPrograms_[static_cast<size_t>(meshProgramIndex(view.lit, view.fog, m.flatFaces))]
+            meshPrograms_[static_cast<size_t>(
+                              meshProgramIndex(view.lit, view.fog, m.flatFaces && faceLighting_))]
                 .program;
         if (&program != current) {
             program.use();

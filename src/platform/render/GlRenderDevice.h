@@ -44,6 +44,9 @@ class GlRenderDevice : public RenderDevice {
     // Splits batches into draws of at most this many instances (0: no limit). One instance a
     // draw is what the renderer would cost without instancing.
     void setMaxInstancesPerDraw(uint32_t n) { maxInstancesPerDraw_ = n; }
+    // Off: flat meshes are lit a pixel at a time too, as smooth ones are (the same picture,
+    // at more cost; what lighting once a face is checked against).
+    void setFaceLighting(bool on) { faceLighting_ = on; }
 
   private:
     GlRenderDevice() = default;
@@ -83,6 +86,7 @@ class GlRenderDevice : public RenderDevice {
     size_t instanceCapacity_ = 0;
     unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
+    bool faceLighting_ = true;
     std::function<void()> beforeDraw_;
     std::vector<UiDrawCommand> uiCommands_;  // this frame's, as prepared
     // Declared before the passes that use it, so it is still there while they go.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "OffscreenFrame.h"
 #include "platform/render/Environment.h"
@@ -180,6 +181,57 @@ TEST_F(OffscreenScene, FollowsTheWindowSize) {
     EXPECT_EQ(w_, 101);
     EXPECT_EQ(h_, 57);
     EXPECT_TRUE(near(centre(), Vec3(1, 0, 0)));
+}
+
+// Flat meshes are lit once a face, in the vertex stage. That must be the picture the per-pixel
+// lighting draws, in every mode (lit or not, fog or not), for plain, mirrored, turned, scaled,
+// glowing and see-through instances, beside smooth meshes that stay lit a pixel at a time.
+TEST_F(OffscreenScene, LightingOnceAFaceDrawsWhatPerPixelLightingDraws) {
+    auto& turned = put(PrimitiveMesh::Cube, Vec3(-1.5f, 0.4f, 5), Vec4(0.9f, 0.6f, 0.2f, 1));
+    turned.transform().setEulerAngles(Vec3(25, 40, 10));
+    auto& mirrored = put(PrimitiveMesh::Cube, Vec3(1.5f, 0.4f, 5), Vec4(0.3f, 0.8f, 0.5f, 1));
+    mirrored.transform().setEulerAngles(Vec3(-15, 30, 0));
+    mirrored.transform().setLocalScale(Vec3(-1, 2, 0.5f));
+    auto& glowing = put(PrimitiveMesh::Cube, Vec3(0, -1, 8), Vec4(0.2f, 0.2f, 0.6f, 1));
+    glowing.materials.front().emission = Vec3(0.3f, 0.1f, 0);
+    put(PrimitiveMesh::Cube, Vec3(0, 0.5f, 3.5f), Vec4(1, 0.2f, 0.2f, 0.5f));
+    put(PrimitiveMesh::Plane, Vec3(0, -2, 10), Vec4(0.5f, 0.5f, 0.5f, 1))
+        .transform()
+        .setLocalScale(Vec3(3));
+    put(PrimitiveMesh::Sphere, Vec3(-0.5f, 1.2f, 6), Vec4(1, 1, 1, 1));
+    put(PrimitiveMesh::Capsule, Vec3(2.5f, -0.8f, 7), Vec4(0.7f, 0.7f, 1, 1));
+    auto& env = tw.add<Environment>("env");
+    env.fogColor = Vec3(0.6f, 0.7f, 0.8f);
+    env.fogStart = 4;
+    env.fogEnd = 12;
+    auto& sun = tw.add<Light>("sun");
+    sun.transform().setEulerAngles(Vec3(35, -50, 0));
+    sun.ambientColor = Vec3(0.25f);
+
+    for (const bool fog : {false, true}) {
+        for (const bool lit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "fog " << fog << ", lit " << lit);
+            env.fog = fog;
+            sun.setEnabled(lit);
+            window_->device().setFaceLighting(false);
+            render();
+            const std::vector<uint8_t> perPixel = pixels_;
+            window_->device().setFaceLighting(true);
+            render();
+            ASSERT_EQ(pixels_.size(), perPixel.size());
+            int differing = 0, largest = 0, lightest = 0;
+            for (size_t i = 0; i < pixels_.size(); ++i) {
+                const int d = std::abs(pixels_[i] - perPixel[i]);
+                differing += d != 0;
+                largest = std::max(largest, d);
+                lightest = std::max<int>(lightest, pixels_[i]);
+            }
+            // Rounding may move a channel by one step, at a few pixels.
+            EXPECT_LE(largest, 1);
+            EXPECT_LE(differing, kWidth * kHeight / 1000);
+            EXPECT_GT(lightest, 200) << "something was drawn";
+        }
+    }
 }
 
 TEST(OffscreenEs, TheShadersBuildAndDrawUnderOpenGlEs3) {
