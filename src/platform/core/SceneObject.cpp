@@ -104,9 +104,12 @@ void SceneObject::reparent(SceneObject* parent, bool keepWorldPose) {
         std::erase(scene_->roots_, this);
     }
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    ++transform_.ownMoves_;
+    ++transform_.scaleMoves_;
     world_.structureChanged();
     if (parent) {
         parent->transform_.children_.push_back(this);
+        parent->transform_.childrenMarked_ = false;
         setScene(parent->scene_);
     } else if (scene_) {
         scene_->roots_.push_back(this);

@@ -62,37 +62,47 @@ void Transform::markDirty() {
     changed_ = true;
     dirty_ = true;
     ++moves_;
-    for (SceneObject* c : children_) {
-        Transform& t = c->transform();
-        if (!t.allBelowMarked_) t.markDirty();
+    if (!childrenMarked_) {
+        for (SceneObject* c : children_) {
+            Transform& t = c->transform();
+            if (!t.allBelowMarked_) t.markDirty();
+        }
+        childrenMarked_ = true;
     }
     allBelowMarked_ = true;
 }
 
 void Transform::clearChanged() {
     changed_ = false;
-    for (Transform* t = this; t && t->allBelowMarked_; t = t->parent_)
+    for (Transform* t = this; t && t->allBelowMarked_; t = t->parent_) {
         t->allBelowMarked_ = false;
+        if (t->parent_) t->parent_->childrenMarked_ = false;
+    }
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    ++ownMoves_;
     markDirty();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    ++ownMoves_;
     markDirty();
 }
 
 void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
+    ++ownMoves_;
     markDirty();
 }
 
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
+    ++ownMoves_;
+    ++scaleMoves_;
     markDirty();
 }
 
@@ -109,6 +119,7 @@ void Transform::updateWorld() const {
     }
     dirty_ = false;
     allBelowMarked_ = false;
+    if (parent_) parent_->childrenMarked_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {

@@ -85,6 +85,12 @@ class Transform {
     // that a pose worked out from it can tell whether it still holds. Moves above that find it
     // already marked and not read since count once: reading the pose is what arms the count.
     uint32_t moveCount() const { return moves_; }
+    // Counts the changes of this transform's own local pose, scale or parent, not those above
+    // it: what hangs below a moving object keeps its place relative to it until one of these
+    // counts changes on the way up.
+    uint32_t ownMoveCount() const { return ownMoves_; }
+    // Counts the changes of this transform's own local scale or parent.
+    uint32_t scaleMoveCount() const { return scaleMoves_; }
     // The physics writes simulated poses back through this, without raising hasChanged.
     void setWorldPoseFromSimulation(const Vec3& p, const Quat& q);
 
@@ -109,10 +115,16 @@ class Transform {
     mutable bool dirty_ = true;
     bool changed_ = true;
     uint32_t moves_ = 0;
+    uint32_t ownMoves_ = 0;
+    uint32_t scaleMoves_ = 0;
     // This transform and every one below it are dirty and changed: moving it again has
     // nothing new to tell what is below (a car's parts moved every frame and read by nobody
     // are not walked every frame). Whatever clears a flag below clears this on the way up.
     mutable bool allBelowMarked_ = true;
+    // Every child's allBelowMarked_ is set: moving this transform again need not look at its
+    // children (a car's hull moved with the car each frame need not visit its eleven visible
+    // parts while nothing reads them). Whatever clears a child's flag clears this.
+    mutable bool childrenMarked_ = false;
 };
 
 }  // namespace sb

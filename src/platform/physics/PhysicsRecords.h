@@ -61,9 +61,12 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;  // the body it is part of or rides on; null: static
     int child = -1;              // index in the body's compound
     btTransform offset = btTransform::getIdentity();  // pose relative to the body
-    std::unique_ptr<btCollisionObject> own;           // static colliders and triggers
-    size_t index = 0;                                 // in PhysicsWorld::colliders_
-    size_t standaloneIndex = SIZE_MAX;                // in PhysicsWorld::standalone_
+    // The counts `offset` (and the built scale) were worked out at: see PhysicsWorld::partStamp.
+    uint32_t offsetStamp = 0;
+    bool offsetStamped = false;
+    std::unique_ptr<btCollisionObject> own;  // static colliders and triggers
+    size_t index = 0;                        // in PhysicsWorld::colliders_
+    size_t standaloneIndex = SIZE_MAX;       // in PhysicsWorld::standalone_
 };
 
 // A collider not yet placed, as the queries see it until the next step places it: its pose

@@ -396,6 +396,23 @@ btTransform PhysicsWorld::relativePose(const BodyRecord& b, const ColliderRecord
     return bt::pose(rel, inv * bt::quat(world.getRotation()));
 }
 
+bool PhysicsWorld::partStamp(const BodyRecord& b, const ColliderRecord& part, uint32_t& stamp) {
+    uint32_t sum = 0;
+    const Transform* t = part.transform;
+    for (; t && t != b.transform; t = t->parent())
+        sum += t->ownMoveCount();
+    if (!t) return false;
+    sum += t->scaleMoveCount();
+    for (t = t->parent(); t; t = t->parent())
+        sum += t->ownMoveCount();
+    stamp = sum;
+    return true;
+}
+
+void PhysicsWorld::stampOffset(const BodyRecord& b, ColliderRecord& part) {
+    part.offsetStamped = partStamp(b, part, part.offsetStamp);
+}
+
 void PhysicsWorld::wakeForAStep(btCollisionObject& o) {
     // Static objects sleep so that sleeping bodies on them cost nothing; one that appeared or
     // moved is awake for a step, so its pairs are looked at once.
@@ -471,6 +488,7 @@ void PhysicsWorld::build(BodyRecord& b) {
         for (size_t i = 0; i < b.parts.size(); ++i) {
             ColliderRecord& part = *b.parts[i];
             part.offset = relativePose(b, part);
+            stampOffset(b, part);
             part.child = static_cast<int>(i);
             compound->addChildShape(part.offset, part.shape);
             if (part.transform != &t) b.offsetParts = true;
@@ -663,9 +681,17 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     // Teleports are taken over just before the step, and the step brings the box of every
     // active body up to date itself: a moved car's box is worked out once per step, not twice.
     if (!b.rb->isActive()) world_->updateSingleAabb(b.rb.get());
-    Vec3 scale = t.lossyScale();
+    // The scale is read only for parts on the body's own object (a car's hull three levels
+    // below it needs none).
+    bool scaleRead = false;
+    Vec3 scale{0};
     for (ColliderRecord* p : b.parts) {
-        if (p->transform == &t && !sameScale(p->builtScale, scale)) {
+        if (p->transform != &t) continue;
+        if (!scaleRead) {
+            scale = t.lossyScale();
+            scaleRead = true;
+        }
+        if (!sameScale(p->builtScale, scale)) {
             queue(*p);
             rescaled_ = true;
         }
@@ -697,11 +723,18 @@ void PhysicsWorld::syncFromTransforms() {
                 Transform& pt = *p->transform;
                 if (&pt == &t || !pt.hasChanged()) continue;
                 pt.clearChanged();
+                // A part that only went along with its body keeps its offset and scale: worked
+                // out again from the moved world poses they would differ by rounding alone.
+                uint32_t stamp = 0;
+                const bool stamped = partStamp(b, *p, stamp);
+                if (stamped && p->offsetStamped && stamp == p->offsetStamp) continue;
                 if (!sameScale(p->builtScale, pt.lossyScale())) {
                     queue(*p);
                     rescaled_ = true;
                     continue;
                 }
+                p->offsetStamp = stamp;
+                p->offsetStamped = stamped;
                 btTransform rel = relativePose(b, *p);
                 if (samePose(rel, p->offset)) continue;
                 p->offset = rel;

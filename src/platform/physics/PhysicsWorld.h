@@ -142,6 +142,12 @@ class PhysicsWorld : public WorldSystem {
     void dropStandalone(ColliderRecord& c);
     btTransform colliderPose(const ColliderRecord& c) const;
     btTransform relativePose(const BodyRecord& b, const ColliderRecord& part) const;
+    // Sum of the counts of the changes that can move a part relative to its body or change its
+    // scale: the own moves of every transform from the part up to the body, the body's own
+    // scale changes and every move above the body. False when the body is not above the part.
+    static bool partStamp(const BodyRecord& b, const ColliderRecord& part, uint32_t& stamp);
+    // Records the part's offset as worked out now.
+    static void stampOffset(const BodyRecord& b, ColliderRecord& part);
     void refreshShape(ColliderRecord& c, const Vec3& scale);
     static btCollisionObject* carrier(const ColliderRecord& c);
     void wakeForAStep(btCollisionObject& o);

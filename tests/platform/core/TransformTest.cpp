@@ -4,6 +4,7 @@
 // some of it stale, then check what the next read and the next flag say.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -73,20 +74,70 @@ TEST(Transform, AMoveMarksEverythingBelowAsMovedEvenWhatThePhysicsTookOverMeanwh
         {"c cleared, root moved", 3, 0}, {"b cleared, root moved", 2, 0},
         {"c cleared, a moved", 3, 1},    {"d cleared, a moved", 4, 1},
         {"a cleared, root moved", 1, 0}, {"c cleared, b moved", 3, 2},
+        {"b read, root moved", 2, 0},    {"d read, root moved", 4, 0},
+        {"c read, a moved", 3, 1},       {"a read, root moved", 1, 0},
     };
     for (const Case& k : cases) {
+        const bool read = std::string_view(k.name).find("read") != std::string_view::npos;
         Chain h;
         h.clearAll();
         Transform& moved = *h.all[k.moved];
         // Moved twice with nothing read between: the second move finds everything below
         // already marked.
         moved.setLocalPosition(moved.localPosition() + Vec3(0, 1, 0));
-        h.all[k.cleared]->clearChanged();
-        moved.setLocalPosition(moved.localPosition() + Vec3(0, 1, 0));
+        // Moved a third time with one flag cleared or one pose read between: the move reaches
+        // that one again, and what lies on the way to it.
+        for (int i = 0; i < 2; ++i) {
+            if (read)
+                (void)h.all[k.cleared]->position();
+            else
+                h.all[k.cleared]->clearChanged();
+            moved.setLocalPosition(moved.localPosition() + Vec3(0, 1, 0));
+        }
         for (Transform* t : h.all) {
             const bool below = t->isChildOf(moved);
             EXPECT_EQ(t->hasChanged(), below) << k.name << ": " << t->object().name();
+            const float depth = static_cast<float>(t == &h.root.transform() ? 0
+                                                   : t == &h.a.transform()  ? 1
+                                                   : t == &h.b.transform()  ? 2
+                                                   : t == &h.c.transform()  ? 3
+                                                                            : 2);
+            const float lift = (below || t == &moved) ? 3.0f : 0.0f;
+            expectNear(t->position(), Vec3(depth, lift, 0), k.name);
         }
+    }
+}
+
+TEST(Transform, OwnMoveCountsOnlyWhatTheTransformItselfWasGiven) {
+    Chain h;
+    Transform& b = h.b.transform();
+    struct Step {
+        const char* name;
+        void (*act)(Chain&);
+        bool own;    // b's own move count goes up
+        bool scale;  // and its scale count
+    };
+    const Step steps[] = {
+        {"the root moved", [](Chain& c) { c.root.transform().setPosition(Vec3(4, 0, 0)); }, false,
+         false},
+        {"a scaled", [](Chain& c) { c.a.transform().setLocalScale(Vec3(2)); }, false, false},
+        {"b moved", [](Chain& c) { c.b.transform().setLocalPosition(Vec3(0, 1, 0)); }, true, false},
+        {"b turned", [](Chain& c) { c.b.transform().setLocalEulerAngles(Vec3(0, 30, 0)); }, true,
+         false},
+        {"b placed in the world",
+         [](Chain& c) { c.b.transform().setPositionAndRotation(Vec3(1), Quat(1, 0, 0, 0)); }, true,
+         false},
+        {"b scaled", [](Chain& c) { c.b.transform().setLocalScale(Vec3(3)); }, true, true},
+        {"b moved under d", [](Chain& c) { c.b.transform().setParent(&c.d.transform()); }, true,
+         true},
+        {"c moved", [](Chain& c) { c.c.transform().setLocalPosition(Vec3(5, 0, 0)); }, false,
+         false},
+    };
+    for (const Step& s : steps) {
+        const uint32_t own = b.ownMoveCount(), scale = b.scaleMoveCount();
+        s.act(h);
+        EXPECT_EQ(b.ownMoveCount() != own, s.own) << s.name;
+        EXPECT_EQ(b.scaleMoveCount() != scale, s.scale) << s.name;
     }
 }
 

@@ -60,6 +60,49 @@ TEST_F(RigidBodyTest, KinematicBodyStaysWhereItIsPutAndFollowsItsTransform) {
     EXPECT_LT(b.transform().position().y, 2.0f);
 }
 
+// A car-like kinematic body far from the origin whose one solid part sits three levels below
+// it: the part goes along with every move of the body, and follows moves made below the body.
+TEST_F(RigidBodyTest, APartBelowAMovingBodyGoesAlongAndFollowsMovesBelowTheBody) {
+    SceneObject& car = tw.object("car");
+    car.transform().setPosition({700, 0, -900});
+    car.add<RigidBody>().setKinematic(true);
+    SceneObject& frame = tw.object("frame", &car);
+    SceneObject& chassis = tw.object("chassis", &frame);
+    SceneObject& hull = tw.object("hull", &chassis);
+    hull.transform().setLocalPosition({0, 0.3f, 0});
+    auto& box = hull.add<BoxCollider>();
+    box.setSize({2, 1, 4});
+    box.setCenter({0, 0.5f, 0});
+    steps(1);
+    // The top of the hull's box, found by a ray straight down onto the point `along` metres
+    // in front of the car's centre.
+    auto top = [&](float along) {
+        const Vec3 at = car.transform().position() + car.transform().forward() * along;
+        auto hit = physics().raycast(at + Vec3(0, 10, 0), Vec3(0, -1, 0), 20);
+        return hit && hit->object == &hull ? hit->point.y : -1.0f;
+    };
+    EXPECT_NEAR(top(1.5f), 1.3f, 1e-3f);
+    for (int i = 0; i < 200; ++i) {  // drives on and turns, moved by code every step
+        car.transform().setPositionAndRotation(
+            car.transform().position() + car.transform().forward() * 0.25f,
+            car.transform().rotation() * math::euler(Vec3(0, 0.9f, 0)));
+        steps(1);
+    }
+    EXPECT_NEAR(top(1.5f), 1.3f, 1e-3f) << "went along with the car";
+    EXPECT_LT(top(2.5f), 0) << "no longer than it was";
+    chassis.transform().setLocalPosition({0, 1, 0});
+    steps(1);
+    EXPECT_NEAR(top(1.5f), 2.3f, 1e-3f) << "the chassis lifted within the car";
+    frame.transform().setLocalScale({1, 1, 2});
+    steps(1);
+    EXPECT_NEAR(top(3.5f), 2.3f, 1e-3f) << "the frame stretched along the car";
+    EXPECT_NEAR(top(0), 2.3f, 1e-3f);
+    car.transform().setPositionAndRotation({10, 0, 10}, Quat(1, 0, 0, 0));
+    steps(1);
+    EXPECT_NEAR(top(3.5f), 2.3f, 1e-3f) << "stretched, after the car moved on";
+    EXPECT_LT(top(4.5f), 0);
+}
+
 TEST_F(RigidBodyTest, KinematicBodyPushesDynamicBodiesAndIsNotPushed) {
     ground();
     SceneObject& wall = box("wall", {-3, 1, 0}, 2.0f, 5.0f);
