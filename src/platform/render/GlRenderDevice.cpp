@@ -211,9 +211,6 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
         // the software driver a full-screen pass); then what blends with them, sprites
         // before blended meshes.
         calls += drawBatches(queue, false);
-        // The bulk of the frame goes to the driver now: a software driver's rasterizer
-        // threads start on it while this thread sets up the rest.
-        glFlush();
         if (!view.skyIsFlat()) {
             drawSky(view);
             ++calls;
