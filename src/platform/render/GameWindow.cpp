@@ -94,7 +94,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own framebuffer
+    // A shown desktop window is drawn into directly (a copy from a framebuffer of ours each
+    // frame cost a software driver a full-screen pass) and needs a depth buffer of its own;
+    // offscreen, and in a browser, the game draws into its own framebuffer.
+    const bool intoWindow = !options.offscreen && !options.gles;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, intoWindow ? 24 : 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
@@ -139,8 +143,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
 
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w->window_, &dw, &dh);
-    w->device_ =
-        GlRenderDevice::create(options.gles, dw > 0 ? dw : width, dh > 0 ? dh : height, why);
+    // A window without the depth buffer asked for is drawn through our own framebuffer.
+    int depthBits = 0;
+    const bool direct =
+        intoWindow && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
+    w->device_ = GlRenderDevice::create(options.gles, dw > 0 ? dw : width, dh > 0 ? dh : height,
+                                        why, direct);
     if (!w->device_) return fail(Failure::NoContext, "cannot set up rendering: " + why);
     // The player's saved choice, before anything is drawn.
     if (options.fullscreen && !options.offscreen) w->setFullscreenMode(true, width, height);
@@ -222,9 +230,10 @@ void GameWindow::syncSize() {
 void GameWindow::present() {
     // Nothing was drawn since the last present: that frame is still the one to show.
     showPending();
-    // Hand the frame to the driver without waiting for it. It is copied to the window and
-    // swapped when the next frame starts drawing, so the game's next frame runs on this
-    // thread while the driver finishes this one (a copy or a swap now would wait for it).
+    // Hand the frame to the driver without waiting for it. It is swapped to the screen (and
+    // first copied to the window, if it was drawn into our own framebuffer) when the next
+    // frame starts drawing, so the game's next frame runs on this thread while the driver
+    // finishes this one (a swap now would wait for it).
     glFlush();
     pending_ = true;
     ++presents_;

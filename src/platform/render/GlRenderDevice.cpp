@@ -11,8 +11,9 @@
 namespace sb {
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(bool gles, int width, int height,
-                                                       std::string& error) {
+                                                       std::string& error, bool intoWindow) {
     std::unique_ptr<GlRenderDevice> device(new GlRenderDevice());
+    device->intoWindow_ = intoWindow;
     if (!device->init(gles, width, height, error)) return nullptr;
     return device;
 }
@@ -150,6 +151,19 @@ GlRenderDevice::~GlRenderDevice() {
 bool GlRenderDevice::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    if (intoWindow_) {
+        // The window system sizes the window's buffers with the window. A new size starts
+        // black, as a new framebuffer of ours would (the window swapped the last frame out).
+        if (width != width_ || height != height_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        width_ = width;
+        height_ = height;
+        return true;
+    }
     if (fbo_ && width == width_ && height == height_) return true;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -190,7 +204,7 @@ bool GlRenderDevice::resize(int width, int height) {
 int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
     if (beforeDraw_) beforeDraw_();
     const FrameView& view = queue.view();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, intoWindow_ ? 0 : fbo_);
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
     Vec3 clear = view.hasCamera ? view.skyHorizon : Vec3(0);
@@ -362,6 +376,7 @@ void GlRenderDevice::finish() const {
 }
 
 void GlRenderDevice::blitToWindow(int windowWidth, int windowHeight) {
+    if (intoWindow_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -373,7 +388,8 @@ bool GlRenderDevice::readPixels(std::vector<uint8_t>& rgb, int& width, int& heig
     width = width_;
     height = height_;
     std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow_ ? 0 : fbo_);
+    if (intoWindow_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) return false;

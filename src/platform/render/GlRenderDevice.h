@@ -14,29 +14,35 @@
 
 namespace sb {
 
-// Draws into an offscreen framebuffer of the current GL context (3.3 core or ES 3.0), which
-// present() copies to the window. Keeping our own framebuffer means a screenshot reads the
-// last frame whatever the window system did with its buffers after the swap.
+// Draws with the current GL context (3.3 core or ES 3.0) into a framebuffer of its own, which
+// present() copies to the window, or, for a window that is shown, straight into the window's
+// back buffer. Our own framebuffer keeps the last frame whatever the window system does with
+// its buffers after a swap; drawing into the window saves a full-screen copy each frame.
 class GlRenderDevice : public RenderDevice {
   public:
     // Needs a current context. Null, with the reason in `error`, if the programs or the
-    // framebuffer cannot be made.
+    // framebuffer cannot be made. `intoWindow`: draw into the context's own (double-buffered,
+    // depth-buffered) window framebuffer instead of one of ours.
     static std::unique_ptr<GlRenderDevice> create(bool gles, int width, int height,
-                                                  std::string& error);
+                                                  std::string& error, bool intoWindow = false);
+    bool drawsIntoWindow() const { return intoWindow_; }
     ~GlRenderDevice() override;
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    // Sizes the framebuffer; false if the driver refuses it (the old one stays).
+    // Sizes the framebuffer (drawing into the window: the size the window's has); false if the
+    // driver refuses it (the old one stays).
     bool resize(int width, int height);
     int drawFrame(const RenderQueue& queue, const UiDrawList* ui) override;
     // Runs at the start of each drawFrame, before the framebuffer is drawn over (the window
     // shows the frame it was handed then).
     void setBeforeDraw(std::function<void()> fn) { beforeDraw_ = std::move(fn); }
 
-    // Copies the last frame to the window's own framebuffer (of the given size).
+    // Copies the last frame to the window's own framebuffer (of the given size); nothing to do
+    // when it was drawn there.
     void blitToWindow(int windowWidth, int windowHeight);
-    // The last frame, rows top to bottom, 3 bytes a pixel.
+    // The last frame, rows top to bottom, 3 bytes a pixel. Drawing into the window, that is
+    // its back buffer: the window swaps it only as the next frame starts drawing there.
     bool readPixels(std::vector<uint8_t>& rgb, int& width, int& height) const;
     // Waits until the GPU has finished what it was given (for timing).
     void finish() const;
@@ -63,6 +69,7 @@ class GlRenderDevice : public RenderDevice {
     };
 
     int width_ = 0, height_ = 0;
+    bool intoWindow_ = false;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     // One variant of the mesh program and where its uniforms are.
     struct MeshProgram {

@@ -8,8 +8,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/render/Camera.h"
 #include "platform/render/GameWindow.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "support/TestWorld.h"
 #include "support/VirtualDisplay.h"
 
 namespace sb {
@@ -124,6 +129,58 @@ TEST(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
         EXPECT_EQ(x, (kScreenW - 800) / 2) << "centred";
         EXPECT_EQ(y, (kScreenH - 600) / 2);
     }
+}
+
+// A shown window is drawn into directly, not through a framebuffer of ours copied over each
+// frame. A screenshot still reads the last frame (it waits in the back buffer until the next
+// frame starts), and a new size starts black, as it did with a framebuffer of ours.
+TEST(RealWindow, AShownWindowIsDrawnIntoAndScreenshotsReadItsLastFrame) {
+    VirtualDisplay display(kScreenW, kScreenH);
+    if (!display.ok()) {
+        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    std::string error;
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    auto window = GameWindow::open(o, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window->device().drawsIntoWindow());
+    test::TestWorld tw;
+    tw->addSystem<Renderer>(window->device());
+    tw.add<Camera>("cam").object().setTag("MainCamera");
+    auto& box = tw.add<MeshRenderer>("box");
+    box.transform().setPosition(Vec3(0, 0, 3));
+    box.setColor(Vec4(1, 0, 0, 1));
+    auto centre = [&] {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        EXPECT_TRUE(window->device().readPixels(rgb, w, h));
+        EXPECT_EQ(w, window->width());
+        EXPECT_EQ(rgb.size(), static_cast<size_t>(w) * h * 3);
+        const uint8_t* p = &rgb[(static_cast<size_t>(h / 2) * w + w / 2) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    tw.frame();
+    window->present();
+    EXPECT_EQ(centre(), (std::vector<int>{255, 0, 0}));
+    // The next frame: the cube nearer than a large one behind it shows the window's own
+    // depth buffer at work.
+    box.setColor(Vec4(0, 0, 1, 1));
+    auto& far = tw.add<MeshRenderer>("far");
+    far.transform().setPosition(Vec3(0, 0, 6));
+    far.transform().setLocalScale(Vec3(4));
+    far.setColor(Vec4(0, 1, 0, 1));
+    tw.frame();
+    window->present();
+    EXPECT_EQ(centre(), (std::vector<int>{0, 0, 255}));
+
+    SDL_SetWindowSize(window->sdlWindow(), 200, 100);
+    EXPECT_TRUE(settles(*window, [&] { return window->width() == 200; })) << window->width();
+    EXPECT_EQ(centre(), (std::vector<int>{0, 0, 0})) << "a new size, nothing drawn yet";
+    tw.frame();
+    EXPECT_EQ(centre(), (std::vector<int>{0, 0, 255}));
 }
 
 }  // namespace
