@@ -121,10 +121,15 @@ BENCHMARK(BM_CityRender)
 class BareInstancedDraws {
   public:
     bool init(const sb::RenderQueue& queue, int width, int height, std::string& error) {
-        if (!program_.build("mesh", sb::shaders::kMeshVertex, sb::shaders::kMeshFragment, false,
-                            error))
-            return false;
+        // The renderer's own shader variants: flat meshes lit once a face, smooth ones a pixel
+        // at a time, under the frame's light and fog.
         view_ = queue.view();
+        for (const bool flat : {false, true}) {
+            if (!programs_[flat].build("mesh", sb::shaders::kMeshVertex, sb::shaders::kMeshFragment,
+                                       false, error,
+                                       sb::shaders::meshDefines(view_.lit, view_.fog, flat)))
+                return false;
+        }
         instances_ = queue.instances();
         batches_ = queue.batches();
         width_ = width;
@@ -171,6 +176,7 @@ class BareInstancedDraws {
                 glVertexAttribDivisor(a, 1);
             }
             m.indexCount = static_cast<GLsizei>(data.indices.size());
+            m.flat = sb::hasFlatFaces(data);
         }
         glBindVertexArray(0);
         return glGetError() == GL_NO_ERROR;
@@ -195,17 +201,19 @@ class BareInstancedDraws {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        program_.use();
-        glUniformMatrix4fv(program_.uniform("uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(view_.viewProjection));
-        glUniform3fv(program_.uniform("uCameraPosition"), 1, glm::value_ptr(view_.cameraPosition));
-        glUniform1f(program_.uniform("uLit"), view_.lit ? 1.0f : 0.0f);
-        glUniform3fv(program_.uniform("uLightDirection"), 1, glm::value_ptr(view_.lightDirection));
-        glUniform3fv(program_.uniform("uLightColor"), 1, glm::value_ptr(view_.lightColor));
-        glUniform3fv(program_.uniform("uAmbient"), 1, glm::value_ptr(view_.ambient));
-        glUniform1f(program_.uniform("uFog"), view_.fog ? 1.0f : 0.0f);
-        glUniform3fv(program_.uniform("uFogColor"), 1, glm::value_ptr(view_.fogColor));
-        glUniform2f(program_.uniform("uFogRange"), view_.fogStart, view_.fogEnd);
+        for (const sb::GlProgram& program : programs_) {
+            program.use();
+            glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(view_.viewProjection));
+            glUniform3fv(program.uniform("uCameraPosition"), 1,
+                         glm::value_ptr(view_.cameraPosition));
+            glUniform3fv(program.uniform("uLightDirection"), 1,
+                         glm::value_ptr(view_.lightDirection));
+            glUniform3fv(program.uniform("uLightColor"), 1, glm::value_ptr(view_.lightColor));
+            glUniform3fv(program.uniform("uAmbient"), 1, glm::value_ptr(view_.ambient));
+            glUniform3fv(program.uniform("uFogColor"), 1, glm::value_ptr(view_.fogColor));
+            glUniform2f(program.uniform("uFogRange"), view_.fogStart, view_.fogEnd);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(sb::InstanceData));
         glBufferData(GL_ARRAY_BUFFER, bytes, instances_.data(), GL_STREAM_DRAW);
@@ -222,6 +230,7 @@ class BareInstancedDraws {
             }
             const Mesh& m = meshes_[static_cast<size_t>(b.mesh) * sb::kMeshDetailLevels +
                                     b.detail % sb::kMeshDetailLevels];
+            programs_[m.flat].use();
             glBindVertexArray(m.vao);
             glFrontFace(b.mirrored ? GL_CCW : GL_CW);
             const size_t base = b.first * sizeof(sb::InstanceData);
@@ -247,8 +256,9 @@ class BareInstancedDraws {
         GLuint vao = 0;
         GLuint buffers[2] = {0, 0};
         GLsizei indexCount = 0;
+        bool flat = false;
     };
-    sb::GlProgram program_;
+    sb::GlProgram programs_[2];
     sb::FrameView view_;
     std::vector<sb::InstanceData> instances_;
     std::vector<sb::DrawBatch> batches_;

@@ -18,20 +18,6 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(bool gles, int width, int
     return device;
 }
 
-namespace {
-
-bool hasFlatFaces(const MeshData& data) {
-    for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-        const Vec3& n = data.vertices[data.indices[i]].normal;
-        if (data.vertices[data.indices[i + 1]].normal != n ||
-            data.vertices[data.indices[i + 2]].normal != n)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 int GlRenderDevice::meshProgramIndex(bool lit, bool fog, bool flatFaces) {
     // Unlit, a smooth mesh is drawn as a flat one: no normal is looked at.
     const int light = !lit ? 0 : flatFaces ? 2 : 1;

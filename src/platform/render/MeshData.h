@@ -21,4 +21,16 @@ struct MeshData {
     float boundingRadius = 0;
 };
 
+// Whether every triangle has one normal at its three corners (its light is the same all over).
+inline bool hasFlatFaces(const MeshData& data) {
+    for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        const size_t a = data.indices[i], b = data.indices[i + 1], c = data.indices[i + 2];
+        if (a >= data.vertices.size() || b >= data.vertices.size() || c >= data.vertices.size())
+            return false;
+        const Vec3& n = data.vertices[a].normal;
+        if (data.vertices[b].normal != n || data.vertices[c].normal != n) return false;
+    }
+    return true;
+}
+
 }  // namespace sb

@@ -73,6 +73,26 @@ TEST_P(PrimitiveMeshes, OnlyRoundMeshesHaveACoarserCut) {
     }
 }
 
+// The renderer lights flat meshes once a face; a round mesh taken for flat would look faceted.
+TEST_P(PrimitiveMeshes, OnlyMeshesWithoutRoundSidesHaveFlatFaces) {
+    for (int detail = 0; detail < kMeshDetailLevels; ++detail)
+        EXPECT_EQ(hasFlatFaces(primitiveMeshData(GetParam().mesh, detail)),
+                  !hasCoarseDetail(GetParam().mesh));
+}
+
+TEST(MeshFaces, ADifferentNormalAtOneCornerOrAnIndexPastTheVerticesIsNotFlat) {
+    MeshData m;
+    m.vertices = {
+        {Vec3(0), Vec3(0, 1, 0)}, {Vec3(1, 0, 0), Vec3(0, 1, 0)}, {Vec3(0, 0, 1), Vec3(0, 1, 0)}};
+    m.indices = {0, 1, 2};
+    EXPECT_TRUE(hasFlatFaces(m));
+    m.vertices[2].normal = Vec3(0, 0.99f, 0.1f);
+    EXPECT_FALSE(hasFlatFaces(m));
+    m.vertices[2].normal = Vec3(0, 1, 0);
+    m.indices = {0, 1, 3};
+    EXPECT_FALSE(hasFlatFaces(m));
+}
+
 TEST_P(PrimitiveMeshes, NamesRoundTrip) {
     EXPECT_STREQ(primitiveMeshName(GetParam().mesh), GetParam().name);
     EXPECT_EQ(primitiveMeshFromName(GetParam().name), GetParam().mesh);
