@@ -172,13 +172,19 @@ void main() {
 }
 )";
 
+// With FLAT, for what is drawn without a picture: its colour alone, the same as the white
+// texel times it, without a texture fetch a pixel.
 const char* const kUiFragment = R"(
 uniform sampler2D uImage;
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef FLAT
+    fragColor = vColor;
+#else
     fragColor = texture(uImage, vUv) * vColor;
+#endif
 }
 )";
 

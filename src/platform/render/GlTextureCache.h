@@ -20,6 +20,8 @@ class GlTextureCache {
 
     void init();
     unsigned textureFor(const UiImageData* image);
+    // The 1x1 white texture that stands for no picture.
+    unsigned white() const { return white_; }
     // Once a frame: lets go of textures that have not been used for a while.
     void endFrame();
     size_t size() const { return textures_.size(); }

@@ -8,8 +8,12 @@
 namespace sb {
 
 bool GlUiPass::init(bool gles, std::string& error) {
-    if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, error)) return false;
+    if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, error) ||
+        !flat_.build("ui flat", shaders::kUiVertex, shaders::kUiFragment, gles, error,
+                     "#define FLAT 1\n"))
+        return false;
     screenLoc_ = program_.uniform("uScreen");
+    flatScreenLoc_ = flat_.uniform("uScreen");
     program_.use();
     glUniform1i(program_.uniform("uImage"), 0);
 
@@ -44,15 +48,25 @@ int GlUiPass::draw(const UiDrawList& ui, const std::vector<UiDrawCommand>& comma
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    flat_.use();
+    glUniform2f(flatScreenLoc_, static_cast<float>(width), static_cast<float>(height));
     program_.use();
     glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
+    bool flat = false;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
                  ui.vertices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawCommand& cmd : commands) {
-        glBindTexture(GL_TEXTURE_2D, textures.textureFor(cmd.image));
+        // Flat colour (no picture, or one that cannot be used) skips the texture fetch: a
+        // software driver pays for it at every pixel.
+        const unsigned texture = textures.textureFor(cmd.image);
+        if ((texture == textures.white()) != flat) {
+            flat = !flat;
+            (flat ? flat_ : program_).use();
+        }
+        if (!flat) glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
                      static_cast<GLsizei>(cmd.vertexCount));
     }

@@ -25,7 +25,9 @@ class GlUiPass {
 
   private:
     GlProgram program_;
+    GlProgram flat_;  // for commands without a picture
     int screenLoc_ = -1;
+    int flatScreenLoc_ = -1;
     unsigned vao_ = 0, vbo_ = 0;
 };
 
