@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsRecords.h"
@@ -21,7 +22,7 @@ namespace {
 // Broadphase groups. Kinematic bodies and static colliders never meet each other (neither
 // can move the other), static triggers sense only bodies and riding triggers, and debris
 // meets what a dynamic body meets, other debris included; it has a group of its own only so
-// that it can join the broadphase cheaply (below).
+// that it can join the broadphase cheaply (see Broadphase).
 enum Group : int {
     kDynamicGroup = 1,
     kStaticGroup = 2,
@@ -41,23 +42,6 @@ constexpr int kRiderMask =
 
 // Rays longer than this are cut (an infinite ray has no end point to give Bullet).
 constexpr float kMaxRayDistance = 1e5f;
-
-// Debris joins the broadphase without looking for what it overlaps: a hundred blocks made
-// side by side would each walk all the others made before them. A debris body is dynamic and
-// moves in its first step, and a moved proxy looks for its overlaps then, once.
-class Broadphase : public btDbvtBroadphase {
-  public:
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
-                                   int shapeType, void* userPtr, int group, int mask,
-                                   btDispatcher* dispatcher) override {
-        const bool deferred = m_deferedcollide;
-        if (group == kDebrisGroup) m_deferedcollide = true;
-        btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType,
-                                                                 userPtr, group, mask, dispatcher);
-        m_deferedcollide = deferred;
-        return proxy;
-    }
-};
 
 template <class T>
 void swapRemove(std::vector<T*>& list, size_t index, size_t T::*slot) {
@@ -103,7 +87,7 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<Broadphase>()),
+      broadphase_(std::make_unique<Broadphase>(kDebrisGroup)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
