@@ -3,7 +3,9 @@
 
 Not a test: a measuring tool for a display of your own (Xvfb :N -screen 0 1280x720x24).
 Each round runs the game (and each --also build) at a level with the bot playing, counts
-the wall time of --frames frames once the controls are up, then runs the peer command, if
+the wall time of --frames frames once the controls are up (the game with --game-args, by
+default its frame cap lifted, as a measurement of what the machine can draw wants; the --also
+builds as they are), then runs the peer command, if
 any, and reads its frames per second from its output with --peer-fps (a regular expression
 whose first group is the figure). Prints every round and the medians with their spread.
 
@@ -29,14 +31,14 @@ print GlobalScripts::CurrLevelIndex
 """
 
 
-def run_game(binary, args, env, cores, frames, shot):
+def run_game(binary, extra, args, env, cores, frames, shot):
     with tempfile.TemporaryDirectory() as tmp:
         script = os.path.join(tmp, "fps.script")
         with open(script, "w") as f:
             f.write(SCRIPT.format(frames=frames, shot=f"screenshot {shot}\n" if shot else ""))
         cmd = ["taskset", "-c", cores, binary, "--level", str(args.level), "--autoplay",
                "--window-size", args.size, "--save-dir", os.path.join(tmp, "save"),
-               "--script", script]
+               "--script", script] + extra
         p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                              text=True)
         marks = []
@@ -76,6 +78,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--cores", default="4,5")
     ap.add_argument("--driver-threads", default="2", help="LP_NUM_THREADS for software GL")
+    ap.add_argument("--game-args", default="--max-fps 0",
+                    help="more arguments for --game (not for the --also builds)")
     ap.add_argument("--peer-command")
     ap.add_argument("--peer-fps", help="regular expression; group 1 is the peer's fps")
     ap.add_argument("--peer-home", help="HOME for the peer (its settings live there)")
@@ -85,14 +89,15 @@ def main():
     env = dict(os.environ, DISPLAY=args.display, LP_NUM_THREADS=args.driver_threads,
                SDL_AUDIODRIVER="dummy")
     peer_env = dict(env, HOME=args.peer_home) if args.peer_home else env
-    games = [("game", args.game)] + [tuple(a.split("=", 1)) for a in args.also]
-    figures = {name: [] for name, _ in games}
+    games = [("game", args.game, shlex.split(args.game_args))] + [
+        tuple(a.split("=", 1)) + ([],) for a in args.also]
+    figures = {name: [] for name, _, _ in games}
     figures["peer"] = []
     for r in range(args.rounds):
         row = {"round": r + 1}
-        for name, binary in games:
+        for name, binary, extra in games:
             shot = args.screenshot if r == 0 and name == "game" else None
-            row[name] = run_game(binary, args, env, args.cores, args.frames, shot)
+            row[name] = run_game(binary, extra, args, env, args.cores, args.frames, shot)
             figures[name].append(row[name])
         if args.peer_command:
             row["peer"] = run_peer(args.peer_command, args.peer_fps, peer_env, args.cores)

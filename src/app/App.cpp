@@ -57,6 +57,7 @@ std::unique_ptr<Frontend> makeFrontend(const AppOptions& o, std::ostream& err) {
     fo.offscreen = o.offscreen;
     fo.width = o.windowWidth;
     fo.height = o.windowHeight;
+    fo.maxFps = o.maxFps;
     // A script in a web page runs as it does headless, frame by frame of fixed length, only
     // drawn as well.
     const bool pageScript = MainLoop::inBrowserPage() && !o.script.empty();

@@ -61,6 +61,11 @@ std::optional<int> AppOptions::parse(int argc, const char* const* argv, AppOptio
     app.add_option("--fps", o.fps, "Frames per second of headless runs")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    app.add_option("--max-fps", o.maxFps,
+                   "The most frames a second a window draws when the display gives no vsync "
+                   "(0: as many as it can)")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
     app.add_option("--platform", o.platform, "The platform the game believes it runs on")
         ->check(CLI::IsMember({"android", "desktop"}))
         ->capture_default_str();

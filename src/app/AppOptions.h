@@ -26,6 +26,7 @@ struct AppOptions {
     std::string saveDir;
     uint64_t seed = 1;
     int fps = 60;
+    int maxFps = 60;  // a window without vsync draws at most this many frames a second; 0: no cap
     std::string platform = "desktop";
     std::string scene;
     std::optional<int> level;

@@ -13,6 +13,9 @@ struct FrontendOptions {
     // Each frame lasts exactly this long when > 0 (headless and offscreen runs, which repeat
     // exactly); 0: frames take the time they take on the wall clock.
     float fixedFrameTime = 0;
+    // Without vsync a window's frames are held to this rate rather than spinning the CPU;
+    // 0: no cap (to measure what the machine can draw).
+    int maxFps = 60;
     std::string title = "Shiftbot";
     int width = 1280;  // the window or offscreen surface, in pixels
     int height = 720;

@@ -13,9 +13,8 @@ namespace sb {
 
 namespace {
 
-// Without vsync (a virtual display, a driver that refuses it) frames are held to this rate
-// rather than spinning the CPU.
-constexpr double kUnsyncedFrameSeconds = 1.0 / 60.0;
+// The first frame's length, before there is a frame to measure.
+constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 
 }  // namespace
 
@@ -44,6 +43,8 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendOptions& opti
     std::unique_ptr<WindowFrontend> f(new WindowFrontend());
     f->window_ = std::move(window);
     f->fixedFrameTime_ = options.fixedFrameTime;
+    // Without vsync (a virtual display, a driver that refuses it) frames are held to the cap.
+    f->unsyncedFrameSeconds_ = options.maxFps > 0 ? 1.0 / options.maxFps : 0.0;
     return f;
 }
 
@@ -85,7 +86,7 @@ bool WindowFrontend::beginFrame() {
 float WindowFrontend::frameTime() {
     if (fixedFrameTime_ > 0) return fixedFrameTime_;
     const Clock::time_point now = Clock::now();
-    float dt = firstFrame_ ? static_cast<float>(kUnsyncedFrameSeconds)
+    float dt = firstFrame_ ? static_cast<float>(kFirstFrameSeconds)
                            : std::chrono::duration<float>(now - lastFrame_).count();
     firstFrame_ = false;
     lastFrame_ = now;
@@ -104,9 +105,9 @@ void WindowFrontend::endFrame() {
     // The browser paces the frames (and a wait here would only spin the page).
     return;
 #endif
-    if (fixedFrameTime_ > 0 || window_->vsync()) return;
+    if (fixedFrameTime_ > 0 || window_->vsync() || unsyncedFrameSeconds_ <= 0) return;
     const auto next = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(kUnsyncedFrameSeconds));
+                                       std::chrono::duration<double>(unsyncedFrameSeconds_));
     std::this_thread::sleep_until(next);
 }
 

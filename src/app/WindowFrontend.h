@@ -38,6 +38,7 @@ class WindowFrontend : public Frontend {
     std::unique_ptr<GameWindow> window_;
     World* world_ = nullptr;
     float fixedFrameTime_ = 0;
+    double unsyncedFrameSeconds_ = 0;  // the shortest frame without vsync; 0: no cap
     Clock::time_point lastFrame_{};
     bool firstFrame_ = true;
     int inputWidth_ = 0, inputHeight_ = 0;

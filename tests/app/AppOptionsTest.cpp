@@ -87,6 +87,11 @@ TEST(AppOptions, EveryOptionIsReadIntoItsSetting) {
     ASSERT_FALSE(window.exit) << window.err;
     EXPECT_EQ(window.options.windowWidth, 1024);
     EXPECT_EQ(window.options.windowHeight, 768);
+
+    // A window without vsync is held to 60 frames a second unless told otherwise; 0 lifts it.
+    EXPECT_EQ(defaults.options.maxFps, 60);
+    EXPECT_EQ(parse({"--max-fps", "0"}).options.maxFps, 0);
+    EXPECT_EQ(parse({"--max-fps", "144"}).options.maxFps, 144);
 }
 
 TEST(AppOptions, WindowSizeTakesTwoWholeNumbersInRange) {
@@ -123,9 +128,9 @@ TEST(AppOptions, HelpNamesEveryOptionAndEndsTheRunWithZero) {
     Parsed p = parse({"--help"});
     ASSERT_TRUE(p.exit);
     EXPECT_EQ(*p.exit, 0);
-    for (const char* option :
-         {"--headless", "--offscreen", "--script", "--save-dir", "--seed", "--fps", "--platform",
-          "--scene", "--level", "--check-content", "--describe", "--describe-all", "--markdown"})
+    for (const char* option : {"--headless", "--offscreen", "--script", "--save-dir", "--seed",
+                               "--fps", "--max-fps", "--platform", "--scene", "--level",
+                               "--check-content", "--describe", "--describe-all", "--markdown"})
         EXPECT_THAT(p.out, HasSubstr(option)) << option;
     // The range of --level is the level table's.
     EXPECT_THAT(p.out, HasSubstr("Start level N (0-19)"));
@@ -136,6 +141,8 @@ TEST(AppOptions, ABadCommandLineIsRefusedWithAMessage) {
         {"--platform", "ios"},
         {"--fps", "0"},
         {"--fps", "fast"},
+        {"--max-fps", "-1"},
+        {"--max-fps", "1001"},
         {"--level", "20"},
         {"--level", "-1"},
         {"--seed", "x"},
