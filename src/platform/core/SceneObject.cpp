@@ -22,7 +22,7 @@ std::string SceneObject::path() const {
 void SceneObject::setTag(std::string tag) {
     if (tag == tag_) return;
     tag_ = std::move(tag);
-    world_.structureChanged();
+    world_.tagsChanged();
 }
 
 void SceneObject::setActive(bool active) {
@@ -46,7 +46,7 @@ Component& SceneObject::attach(ComponentPtr c, const TypeInfo* type, uint8_t cal
     ref.type_ = type;
     ref.callbacks_ = callbacks;
     components_.push_back(std::move(c));
-    world_.componentsChanged();
+    world_.componentsChanged(ref, true);
     if (activeInTree_) {
         // A component added to a shown object is something new to see, as a new object is:
         // what keeps a view of the objects (the render queue's list of renderers) looks again.

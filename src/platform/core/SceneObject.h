@@ -7,6 +7,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/SmallObjectArena.h"
 #include "platform/core/Transform.h"
 
@@ -113,7 +114,7 @@ T* SceneObject::component() const {
     SB_ASSERT(!destroyed_, "component() on destroyed " + describe());
     if (destroyed_) return nullptr;
     for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+        if (auto* t = componentAs<T>(*c); t && !c->isDestroyed()) return t;
     }
     return nullptr;
 }
@@ -123,7 +124,7 @@ std::vector<T*> SceneObject::components() const {
     std::vector<T*> out;
     if (destroyed_) return out;
     for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        if (auto* t = componentAs<T>(*c); t && !c->isDestroyed()) out.push_back(t);
     }
     return out;
 }

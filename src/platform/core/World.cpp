@@ -489,7 +489,8 @@ SceneObject& World::createObjectIn(Scene& scene, std::string name, Transform* pa
     SceneObject& o = *obj;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
-    componentsChanged();
+    // A new object has no components yet and no tag: no lookup index needs it until it is
+    // given one or the other.
     if (parent) {
         o.scene_ = parent->object().scene_;
         o.transform_.parent_ = parent;
@@ -580,8 +581,8 @@ void World::destroyComponentNow(Component& c) {
     if (c.created_) invokeGuarded(c, &Component::onDestroy);
     forgetComponent(c);
     auto& comps = c.object_->components_;
+    componentsChanged(c, false);
     std::erase_if(comps, [&](const auto& p) { return p.get() == &c; });
-    componentsChanged();
     // Whoever keeps a view of what is shown (the render queue's renderers) must not reach
     // for a component that is gone.
     activationChanged();
@@ -625,8 +626,8 @@ void World::destroyNow(SceneObject& o) {
         }
         objects_.pop_back();
     };
+    objectsFreed(o);
     free(o);
-    structureChanged();
 }
 
 void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
@@ -635,10 +636,7 @@ void World::cloneInto(const SceneObject& from, SceneObject& to, CloneMap& map,
     to.tag_ = from.tag_;
     // A copy without a tag leaves every tag list as it was (as a new object does): spawning a
     // building's rubble does not cost a walk of the whole city at the next lookup by tag.
-    if (to.tag_ != kUntagged)
-        structureChanged();
-    else
-        componentsChanged();
+    if (to.tag_ != kUntagged) tagsChanged();
     to.layer_ = from.layer_;
     to.transform_.setLocalPosition(from.transform_.localPosition());
     to.transform_.setLocalRotation(from.transform_.localRotation());
@@ -767,29 +765,75 @@ const std::vector<SceneObject*>* World::taggedObjects(std::string_view tag) cons
     return it == tagIndex_.end() ? &none : &it->second;
 }
 
+std::ptrdiff_t World::castOffset(void* (*cast)(Component&), Component& c) {
+    void* t = cast(c);
+    return t ? static_cast<char*>(t) - reinterpret_cast<char*>(&c) : kNoCast;
+}
+
+void World::componentsChanged(Component& c, bool added) {
+    const std::type_info* type = &typeid(c);
+    ++componentChanges_;
+    auto [it, fresh] = classSlots_.try_emplace(type, classChanges_.size());
+    if (fresh) classChanges_.push_back({type, 0, nullptr});
+    ClassChange& change = classChanges_[it->second];
+    change.stamp = componentChanges_;
+    if (added)
+        change.sample = &c;
+    else if (change.sample == &c)
+        change.sample = nullptr;
+}
+
+void World::objectsFreed(SceneObject& o) {
+    // The tag lists and the views of what is shown hold objects; the component indexes need
+    // only hear of the classes that go.
+    tagsChanged();
+    std::vector<SceneObject*> stack{&o};
+    while (!stack.empty()) {
+        SceneObject& x = *stack.back();
+        stack.pop_back();
+        for (const auto& c : x.components_)
+            componentsChanged(*c, false);
+        for (SceneObject* child : x.transform_.children())
+            stack.push_back(child);
+    }
+}
+
 const std::vector<World::CastEntry>& World::componentIndex(std::type_index type,
                                                            void* (*cast)(Component&)) const {
+    // A conversion depends only on the component's own class: its offset is the same for
+    // every component of that class, so a walk over a city's thousands of components costs
+    // a table lookup each instead of a dynamic_cast each.
     TypeIndex& index = typeIndex_[type];
+    if (index.built == structure_ && index.seen != componentChanges_) {
+        // Components came or went since: the index stands unless one of their classes is of
+        // the type asked for. A class the index never met has no entries in it; whether it is
+        // of the type, a live component of it tells (with none left, a walk finds out).
+        for (const ClassChange& change : classChanges_) {
+            if (change.stamp <= index.seen) continue;
+            auto it = index.casts.find(change.type);
+            if (it == index.casts.end() && change.sample)
+                it = index.casts.emplace(change.type, castOffset(cast, *change.sample)).first;
+            if (it == index.casts.end() || it->second != kNoCast) {
+                index.built = ~uint64_t{0};
+                break;
+            }
+        }
+        index.seen = componentChanges_;
+    }
     if (index.built != structure_) {
-        // A conversion depends only on the component's own class: its offset is the same for
-        // every component of that class, so a walk over a city's thousands of components costs
-        // a table lookup each instead of a dynamic_cast each.
-        constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
         index.entries.clear();
         walkObjects(scenes(), true, [&](SceneObject& o) {
             for (auto& c : o.components_) {
                 Component& comp = *c;
                 auto [it, fresh] = index.casts.try_emplace(&typeid(comp), kNoCast);
-                if (fresh) {
-                    if (void* t = cast(comp))
-                        it->second = static_cast<char*>(t) - reinterpret_cast<char*>(&comp);
-                }
+                if (fresh) it->second = castOffset(cast, comp);
                 if (it->second != kNoCast)
                     index.entries.push_back({&comp, reinterpret_cast<char*>(&comp) + it->second});
             }
             return true;
         });
         index.built = structure_;
+        index.seen = componentChanges_;
     }
     return index.entries;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,22 +163,31 @@ class World {
     void forgetComponent(Component& c);  // its calls, sequences and list slots
 
     // Lookups by tag and by component type read indexes kept in load order. An index is
-    // rebuilt by one walk when objects, components, tags or scenes changed since it was
-    // built, so the many lookups behaviours make each frame cost a walk only in a frame that
-    // changed the tree; what is active or destroyed is checked at each lookup.
+    // rebuilt by one walk when the tree's order, the tags or the scenes changed since it was
+    // built, or when a component of a class the index holds came or went; so the many lookups
+    // behaviours make each frame cost a walk only in a frame that changed what they look for
+    // (a hundred blocks of rubble do not send the camera lookup over the whole city). What is
+    // active or destroyed is checked at each lookup.
     struct CastEntry {
         Component* component;
         void* cast;  // the component as the type asked for
     };
     void structureChanged() { ++structure_, ++tagStructure_, ++activations_; }
     void activationChanged() { ++activations_; }
-    // A new object (untagged until it is given a tag) or a component coming or going leaves
-    // every tag list as it was: blowing up a building does not cost a walk of the whole city.
-    void componentsChanged() { ++structure_; }
+    // A tag given or changed: the tag lists are out of date, the component indexes are not.
+    void tagsChanged() { ++tagStructure_, ++activations_; }
+    // A component coming or going leaves every tag list as it was, and every component index
+    // whose type its class is not: blowing up a building does not cost a walk of the whole city.
+    void componentsChanged(Component& c, bool added);
+    // Freed with an object: its components (and those below it) are gone from every index.
+    void objectsFreed(SceneObject& o);
     const std::vector<SceneObject*>* taggedObjects(std::string_view tag) const;
     const std::vector<CastEntry>& componentIndex(std::type_index type,
                                                  void* (*cast)(Component&)) const;
     static bool liveInLookup(const CastEntry& e, bool includeInactive);
+    // Where the component of a class starts as the type a lookup asks for, or kNoCast.
+    static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+    static std::ptrdiff_t castOffset(void* (*cast)(Component&), Component& c);
 
     void runPendingStarts();
     void runPass(int list, void (Component::*fn)());
@@ -228,15 +240,30 @@ class World {
     std::vector<std::function<void()>> endOfFrame_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    // A dozen systems, asked for many times a frame (PhysicsWorld::of by every body made):
+    // a short list compared by type beats hashing the type's name at every call.
+    std::vector<std::pair<std::type_index, WorldSystem*>> systemIndex_;
 
     uint64_t structure_ = 0;     // bumped by every change the lookup indexes depend on
     uint64_t tagStructure_ = 0;  // bumped by the changes the tag index depends on
     uint64_t activations_ = 0;   // see activationStamp()
     mutable uint64_t tagIndexBuilt_ = ~uint64_t{0};
     mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
+    // The classes of the components that came or went, each with the count of such changes
+    // when it last changed (one slot a class: a blast of a hundred blocks is three slots),
+    // and the latest one added while it lives: an index that never met the class learns from
+    // it whether the class is of its type.
+    struct ClassChange {
+        const std::type_info* type;
+        uint64_t stamp;
+        Component* sample;
+    };
+    uint64_t componentChanges_ = 0;
+    std::vector<ClassChange> classChanges_;
+    std::unordered_map<const std::type_info*, size_t> classSlots_;
     struct TypeIndex {
-        uint64_t built = ~uint64_t{0};
+        uint64_t built = ~uint64_t{0};  // structure_ when last walked
+        uint64_t seen = 0;              // componentChanges_ when last walked or looked over
         std::vector<CastEntry> entries;
         // How a component of each class met so far converts to the type asked for (the
         // pointer's offset, or kNoCast): a rebuild tests each class once, not every component.
@@ -268,15 +295,24 @@ template <class S, class... Args>
 S& World::addSystem(Args&&... args) {
     auto s = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *s;
-    systemIndex_[typeid(S)] = s.get();
+    const std::type_index type(typeid(S));
+    auto it = std::find_if(systemIndex_.begin(), systemIndex_.end(),
+                           [&](const auto& e) { return e.first == type; });
+    if (it != systemIndex_.end())
+        it->second = s.get();
+    else
+        systemIndex_.emplace_back(type, s.get());
     systems_.push_back(std::move(s));
     return ref;
 }
 
 template <class S>
 S* World::system() const {
-    auto it = systemIndex_.find(typeid(S));
-    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    const std::type_index type(typeid(S));
+    for (const auto& [t, system] : systemIndex_) {
+        if (t == type) return static_cast<S*>(system);
+    }
+    return nullptr;
 }
 
 }  // namespace sb

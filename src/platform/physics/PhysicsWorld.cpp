@@ -213,7 +213,7 @@ void PhysicsWorld::bodyEnabled(RigidBody& body) {
         if (!o.activeInTree()) return;
         for (const auto& comp : o.allComponents()) {
             if (comp->isDestroyed()) continue;
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) queue(*c->record_);
+            if (auto* c = componentAs<Collider>(*comp); c && c->record_) queue(*c->record_);
         }
         for (const SceneObject* child : o.transform().children())
             self(self, *child);
@@ -307,8 +307,7 @@ BodyRecord* PhysicsWorld::owningBody(const ColliderRecord& c) const {
     // The nearest simulated RigidBody on the collider's object or above it.
     for (const Transform* t = c.transform; t; t = t->parent()) {
         for (const auto& comp : t->object().allComponents()) {
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->record_)
-                return rb->record_;
+            if (auto* rb = componentAs<RigidBody>(*comp); rb && rb->record_) return rb->record_;
         }
     }
     return nullptr;

@@ -116,6 +116,43 @@ TEST(LookupIndex, LookupsFollowEveryChangeOfTheTree) {
          [](Tagged& t) { t.b1->add<SpecialMarker>(); },
          {"a", "b", "b1", "c"},
          {"a", "b", "b1", "b1", "c"}},
+        {"components of other classes between lookups hide no later one of the type",
+         [](Tagged& t) {
+             t.a->add<Other>();
+             EXPECT_EQ(t.tw->findComponents<Marker>().size(), 4u);
+             EXPECT_EQ(t.tw->findComponents<Other>().size(), 1u);
+             t.tw.object("d", t.b).add<Marker>();
+             t.c->add<Other>();
+         },
+         {"a", "b", "b1", "c"},
+         {"a", "b", "b1", "d", "c"}},
+        {"a freed object's place taken by new components of both classes",
+         [](Tagged& t) {
+             EXPECT_EQ(t.tw->findComponents<Other>().size(), 0u);
+             t.tw->destroy(*t.b);
+             t.tw.frame();  // b and b1 are freed: their memory goes to what comes next
+             EXPECT_EQ(t.tw->findComponents<Other>().size(), 0u);
+             t.tw.object("x").add<Other>();
+             t.tw.object("y").add<Marker>();
+         },
+         {"a", "c"},
+         {"a", "c", "y"}},
+        {"a component of a class the index never met joins in its place",
+         [](Tagged& t) {
+             struct LateMarker : Marker {};
+             t.tw.object("late", t.a).add<LateMarker>();
+         },
+         {"a", "b", "b1", "c"},
+         {"a", "late", "b", "b1", "c"}},
+        {"a class the index never met, its latest component gone and an earlier one kept",
+         [](Tagged& t) {
+             struct LateMarker : Marker {};
+             t.tw.object("x").add<LateMarker>();
+             t.tw->destroy(t.tw.object("y").add<LateMarker>());
+             t.tw.frame();
+         },
+         {"a", "b", "b1", "c"},
+         {"a", "b", "b1", "c", "x"}},
         {"kept objects come after the loaded scenes",
          [](Tagged& t) { t.tw->keepAcrossLoads(*t.a); },
          {"b", "b1", "c", "a"},
@@ -198,6 +235,21 @@ TEST(LookupIndex, LookupsThroughASecondBaseGiveTheInterfaceOfEachComponent) {
     EXPECT_EQ(namesOf(tw->findComponents<Marker>()),
               (std::vector<std::string>{"s0", "m0", "s1", "m1", "s2", "m2", "late"}));
     EXPECT_EQ(namesOf(tw->findComponents<Other>()), (std::vector<std::string>{"other"}));
+
+    // An object's own lookup the same way, asked twice: the second answer comes from what the
+    // first one learned of each class, and must be the same.
+    SceneObject& both = tw.object("both");
+    both.add<Other>();
+    both.add<ScoredMarker>().score = 7;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Scored* s = both.component<Scored>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->score, 7);
+        EXPECT_EQ(both.component<SpecialMarker>(), nullptr);
+        EXPECT_EQ(both.components<Marker>().size(), 1u);
+        EXPECT_EQ(tw.object("plain" + std::to_string(pass)).component<Scored>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/Reflection.h"
 #include "platform/render/Camera.h"
@@ -140,6 +141,39 @@ TEST(MainCamera, PrefersTheTaggedCameraThenTheFirstEnabledOne) {
     SceneObject& rig = tw.object("rig");
     auto& nested = tw.object("eye", &rig).add<Camera>();
     EXPECT_EQ(Camera::main(tw.world()), &nested);
+}
+
+TEST(MainCamera, FollowsCamerasThatComeAndGoAmongOtherObjects) {
+    test::TestWorld tw;
+    SceneObject& early = tw.object("early");
+    auto& first = tw.add<Camera>("first");
+    EXPECT_EQ(Camera::main(tw.world()), &first);
+    // Rubble between two lookups: many objects, none a camera.
+    for (int i = 0; i < 20; ++i)
+        tw.add<MeshRenderer>("block" + std::to_string(i));
+    EXPECT_EQ(Camera::main(tw.world()), &first);
+
+    SceneObject& rig = tw.object("rig");
+    auto& tagged = tw.object("eye", &rig).add<Camera>();
+    tagged.object().setTag("MainCamera");
+    EXPECT_EQ(Camera::main(tw.world()), &tagged);
+    tw->destroy(rig);
+    EXPECT_EQ(Camera::main(tw.world()), &first);  // gone in its frame already
+    tw.frame();
+    EXPECT_EQ(Camera::main(tw.world()), &first);
+
+    // Added last, but earlier in load order than the one that was first.
+    auto& before = early.add<Camera>();
+    EXPECT_EQ(Camera::main(tw.world()), &before);
+    before.setEnabled(false);
+    EXPECT_EQ(Camera::main(tw.world()), &first);
+    before.setEnabled(true);
+    tw->destroy(early);
+    tw.frame();
+    EXPECT_EQ(Camera::main(tw.world()), &first);
+    tw->destroy(first.object());
+    tw.frame();
+    EXPECT_EQ(Camera::main(tw.world()), nullptr);
 }
 
 TEST(CameraProjection, ForwardIsTheScreenCentreAndUpIsTheTop) {

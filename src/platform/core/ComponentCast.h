@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/core/Component.h"
+
+namespace sb {
+
+// The component as a T, or null: what dynamic_cast<T*> answers, worked out once for each
+// class it meets. Where a component of a class starts as a T is the same for every component
+// of that class, so the second and later asks cost a table lookup instead of a walk over the
+// class's bases (which a failed cast pays in full: a blast asks each of a hundred blocks for
+// its body, past its renderer and collider).
+template <class T>
+T* componentAs(Component& c) {
+    constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+    static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    auto [it, fresh] = offsets.try_emplace(&typeid(c), kNoCast);
+    if (fresh) {
+        if (T* t = dynamic_cast<T*>(&c)) {
+            it->second = reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(&c);
+            return t;
+        }
+        return nullptr;
+    }
+    if (it->second == kNoCast) return nullptr;
+    return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(&c) + it->second));
+}
+
+}  // namespace sb
