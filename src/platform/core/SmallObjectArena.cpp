@@ -15,7 +15,7 @@ void* SmallObjectArena::allocate(size_t size) {
     if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < rounded) {
         // new[] of std::byte is aligned for any fundamental type (16 on x86-64).
         // Not zeroed: every block is built over before it is read.
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkSize));
+        chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[kChunkSize]));
         cursor_ = chunks_.back().get();
         end_ = cursor_ + kChunkSize;
     }

@@ -131,10 +131,11 @@ class Broadphase::RestingGrid {
     // is tested once.
     void test(const Item& item, const Ray& ray, const btVector3& lo, const btVector3& hi,
               std::vector<btDbvtProxy*>& out) {
-        const bool apart = (item.min[0] > hi.x()) | (item.min[1] > hi.y()) |
-                           (item.min[2] > hi.z()) | (item.max[0] < lo.x()) |
-                           (item.max[1] < lo.y()) | (item.max[2] < lo.z());
-        if (apart) return;
+        // Or'ed as numbers on purpose: six comparisons and one branch, not six branches.
+        const int apart = int(item.min[0] > hi.x()) | int(item.min[1] > hi.y()) |
+                          int(item.min[2] > hi.z()) | int(item.max[0] < lo.x()) |
+                          int(item.max[1] < lo.y()) | int(item.max[2] < lo.z());
+        if (apart != 0) return;
         Entry& e = entries_[item.id];
         if (e.stamp == stamp_) return;
         e.stamp = stamp_;
