@@ -49,12 +49,21 @@ bool settles(GameWindow& w, Pred pred) {
     return false;
 }
 
-TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
-    VirtualDisplay display(kScreenW, kScreenH);
-    if (!display.ok()) {
-        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
-        GTEST_SKIP() << "no Xvfb here";
+// Each test on an X server of its own, there for the whole test and gone after it.
+class RealWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!display_.ok()) {
+            if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
+            GTEST_SKIP() << "no Xvfb here";
+        }
     }
+
+  private:
+    VirtualDisplay display_{kScreenW, kScreenH};
+};
+
+TEST_F(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
     std::string error;
     auto window = GameWindow::open(WindowOptions{}, error);
     ASSERT_TRUE(window) << error;
@@ -89,12 +98,7 @@ TEST(RealWindow, OpensAt1280x720ResizableAndF11TogglesFullscreenAndBack) {
 // A window asked for larger than the screen is fitted into it and centred, so no edge (the
 // pause and fire buttons sit at the edges) is off the screen; the saved fullscreen choice
 // holds from the first frame, and F11 tells the game what the player chose.
-TEST(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
-    VirtualDisplay display(kScreenW, kScreenH);
-    if (!display.ok()) {
-        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
-        GTEST_SKIP() << "no Xvfb here";
-    }
+TEST_F(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
     std::string error;
     {
         WindowOptions o;
@@ -134,12 +138,7 @@ TEST(RealWindow, ALargeRequestIsFittedOnTheScreenAndFullscreenCanBeTheStart) {
 // A shown window is drawn into directly, not through a framebuffer of ours copied over each
 // frame. A screenshot still reads the last frame (it waits in the back buffer until the next
 // frame starts), and a new size starts black, as it did with a framebuffer of ours.
-TEST(RealWindow, AShownWindowIsDrawnIntoAndScreenshotsReadItsLastFrame) {
-    VirtualDisplay display(kScreenW, kScreenH);
-    if (!display.ok()) {
-        if (underCi()) FAIL() << "Xvfb could not be started (scripts/install-deps.sh has it)";
-        GTEST_SKIP() << "no Xvfb here";
-    }
+TEST_F(RealWindow, AShownWindowIsDrawnIntoAndScreenshotsReadItsLastFrame) {
     std::string error;
     WindowOptions o;
     o.width = 320;
