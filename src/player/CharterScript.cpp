@@ -29,6 +29,7 @@ SB_REFLECT(CharterScript, sb::Behaviour) {
 
 void CharterScript::onStart() {
     Targets.clear();
+    facing_.forget();
     if (sb::SceneObject* path = pathsGiven.get()) {
         for (sb::SceneObject* waypoint : path->transform().children())
             Targets.emplace_back(waypoint);
@@ -54,12 +55,16 @@ void CharterScript::walk() {
 
     sb::Transform& self = transform();
     const sb::Vec3 goal = waypoint->transform().position();
-    sb::Vec3 pos = sb::math::moveTowards(self.position(), goal, speed * world().time().deltaTime);
-    self.setPosition(pos);
+    const sb::Vec3 from = self.position();
+    const sb::Vec3 pos = sb::math::moveTowards(from, goal, speed * world().time().deltaTime);
 
     // Upright: face the waypoint at the own height. Standing on it there is no direction.
+    // Placed and turned in one go, so that what hangs below hears of the move once.
     const sb::Vec3 ahead(goal.x - pos.x, 0.0f, goal.z - pos.z);
-    if (ahead.x * ahead.x + ahead.z * ahead.z > 1e-8f) self.lookAt(sb::Vec3(goal.x, pos.y, goal.z));
+    if (ahead.x * ahead.x + ahead.z * ahead.z > 1e-8f)
+        self.setPositionAndRotation(pos, facing_.towards(from, goal, ahead, pos));
+    else
+        self.setPosition(pos);
 
     if (sb::math::length(pos - goal) < kArrived) {
         if (!isComplete) {

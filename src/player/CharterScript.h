@@ -40,4 +40,5 @@ class CharterScript : public sb::Behaviour {
     void walk();
 
     sb::Ref<sb::SceneObject> hit_;
+    sb::math::StraightFacing facing_;
 };

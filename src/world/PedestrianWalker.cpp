@@ -20,6 +20,7 @@ constexpr float kArrived = 0.05f;
 
 void PedestrianWalker::onStart() {
     points_.clear();
+    facing_.forget();
     if (SceneObject* p = path.get()) {
         for (SceneObject* c : p->transform().children())
             points_.push_back(c->transform().position());
@@ -45,9 +46,10 @@ void PedestrianWalker::onFrame() {
         if (dist > kArrived) {
             const Vec3 dir = to / dist;
             const float move = std::min(step, dist);
+            const Vec3 from = pos;
             pos += dir * move;
             step -= move;
-            t.setPositionAndRotation(pos, math::lookRotation(dir));
+            t.setPositionAndRotation(pos, facing_.towards(from, goal, dir, pos));
             placed = true;
         }
         if (glm::length(goal - pos) <= kArrived) {

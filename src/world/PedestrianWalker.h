@@ -26,4 +26,5 @@ class PedestrianWalker : public sb::Behaviour {
 
   private:
     std::vector<sb::Vec3> points_;
+    sb::math::StraightFacing facing_;
 };

@@ -2,6 +2,8 @@
 // switches placed on characters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,33 @@ TEST(PathWalker, FacesTheWaypointUpright) {
     EXPECT_NEAR(f.x, 1.0f, 1e-4f);
     EXPECT_NEAR(f.y, 0.0f, 1e-4f) << "it does not tilt towards a waypoint above it";
     EXPECT_NEAR(p.walker->transform().up().y, 1.0f, 1e-4f);
+}
+
+// The facing is kept from one frame to the next while the walker goes straight at its
+// waypoint; anything that moves the walker or the waypoint meanwhile must turn it anew.
+TEST(PathWalker, FacesTheWaypointAfterTheWalkerOrTheWaypointIsMoved) {
+    struct Case {
+        const char* what;
+        Vec3 walkerTo;    // where the walker is put after a few frames (NaN: left alone)
+        Vec3 waypointTo;  // where the waypoint is put (NaN: left alone)
+    };
+    const float kLeave = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"walker moved aside", {8, 0, 20}, Vec3(kLeave)},
+        {"waypoint moved", Vec3(kLeave), {-30, 0, 40}},
+        {"both moved", {5, 0, 5}, {20, 0, 60}},
+    };
+    for (const Case& c : cases) {
+        Pedestrian p({{0, 0, 50}});
+        p.tw.frames(10);
+        if (!std::isnan(c.walkerTo.x)) p.walker->transform().setPosition(c.walkerTo);
+        if (!std::isnan(c.waypointTo.x)) p.path->transform().child(0)->setPosition(c.waypointTo);
+        p.tw.frames(2);
+        const Vec3 goal = p.path->transform().child(0)->position();
+        const Vec3 pos = p.position();
+        const Vec3 want = glm::normalize(Vec3(goal.x - pos.x, 0, goal.z - pos.z));
+        EXPECT_GT(glm::dot(p.walker->transform().forward(), want), 0.99999f) << c.what;
+    }
 }
 
 TEST(PathWalker, OneWaypointIsReachedAndHeldWhileCompleteAlternatesEachFrame) {

@@ -198,6 +198,41 @@ TEST(PedestrianWalker, WalksTheLoopInOrderAndOnFromTheLastToTheFirst) {
     EXPECT_GT(w.walker.transform().forward().z, 0.99f);
 }
 
+// The facing is kept from one frame to the next while the walker goes straight at its
+// waypoint: a walker moved by someone else, or one hung under a turned parent, must still face
+// where it goes from where it is.
+TEST(PedestrianWalker, FacesItsWaypointFromWhereverItIsPut) {
+    struct Case {
+        const char* what;
+        bool underTurnedParent;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"moved aside", false, true},
+        {"under a turned parent", true, false},
+        {"under a turned parent, moved aside", true, true},
+    };
+    for (const Case& c : cases) {
+        Walk w({{0, 0, 0}, {0, 0, 100}});
+        if (c.underTurnedParent) {
+            SceneObject& group = w.tw.object("group");
+            group.transform().setPosition(Vec3(3, 0, -2));
+            group.transform().setRotation(math::euler(0, 37, 0));
+            w.walker.transform().setParent(&group.transform());
+        }
+        auto& p = w.walker.add<PedestrianWalker>();
+        p.path.reset(&w.path);
+        p.startIndex = 1;
+        w.tw.frames(10);
+        if (c.movedAside) w.walker.transform().setPosition(Vec3(12, 0, 40));
+        w.tw.frames(2);
+        const Vec3 pos = w.walker.transform().position();
+        const Vec3 want = glm::normalize(Vec3(0 - pos.x, 0, 100 - pos.z));
+        EXPECT_GT(glm::dot(w.walker.transform().forward(), want), 0.99999f) << c.what;
+        EXPECT_NEAR(w.walker.transform().up().y, 1, 1e-4f) << c.what;
+    }
+}
+
 TEST(PedestrianWalker, CoversTheSameGroundAtAnyFrameRate) {
     for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
         Walk w({{0, 0, 0}, {0, 0, 100}}, dt);

@@ -241,8 +241,25 @@ class World {
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     // A dozen systems, asked for many times a frame (PhysicsWorld::of by every body made):
-    // a short list compared by type beats hashing the type's name at every call.
-    std::vector<std::pair<std::type_index, WorldSystem*>> systemIndex_;
+    // a short list compared by type beats hashing the type's name at every call. Each entry
+    // keeps its type's record by address: within one program a type's record is nearly always
+    // one object, so the address alone finds it without comparing names (the standard library
+    // compares type names with strcmp for every other type in the list).
+    struct SystemEntry {
+        const std::type_info* type;
+        WorldSystem* system;
+    };
+    std::vector<SystemEntry> systemIndex_;
+    WorldSystem* findSystem(const std::type_info& type) const {
+        for (const SystemEntry& e : systemIndex_) {
+            if (e.type == &type) return e.system;
+        }
+        // The same type may have a second record when it crosses a shared library.
+        for (const SystemEntry& e : systemIndex_) {
+            if (*e.type == type) return e.system;
+        }
+        return nullptr;
+    }
 
     uint64_t structure_ = 0;     // bumped by every change the lookup indexes depend on
     uint64_t tagStructure_ = 0;  // bumped by the changes the tag index depends on
@@ -295,24 +312,20 @@ template <class S, class... Args>
 S& World::addSystem(Args&&... args) {
     auto s = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *s;
-    const std::type_index type(typeid(S));
+    const std::type_info& type = typeid(S);
     auto it = std::find_if(systemIndex_.begin(), systemIndex_.end(),
-                           [&](const auto& e) { return e.first == type; });
+                           [&](const SystemEntry& e) { return *e.type == type; });
     if (it != systemIndex_.end())
-        it->second = s.get();
+        it->system = s.get();
     else
-        systemIndex_.emplace_back(type, s.get());
+        systemIndex_.push_back({&type, s.get()});
     systems_.push_back(std::move(s));
     return ref;
 }
 
 template <class S>
 S* World::system() const {
-    const std::type_index type(typeid(S));
-    for (const auto& [t, system] : systemIndex_) {
-        if (t == type) return static_cast<S*>(system);
-    }
-    return nullptr;
+    return static_cast<S*>(findSystem(typeid(S)));
 }
 
 }  // namespace sb

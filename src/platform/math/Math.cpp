@@ -52,6 +52,19 @@ Quat lookRotation(const Vec3& forwardIn, const Vec3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+Quat StraightFacing::towards(const Vec3& from, const Vec3& goal, const Vec3& way,
+                             const Vec3& placedAt) {
+    // Exact comparisons: the stretch is the same only when nothing at all has moved the walker
+    // or the goal since the last call (NaN never matches, and is worked out anew).
+    if (!known_ || from != placed_ || goal != goal_) {
+        facing_ = lookRotation(way);
+        goal_ = goal;
+        known_ = true;
+    }
+    placed_ = placedAt;
+    return facing_;
+}
+
 Quat fromToRotation(const Vec3& from, const Vec3& to) {
     Vec3 a = normalizeOrZero(from), b = normalizeOrZero(to);
     if (a == Vec3(0) || b == Vec3(0)) return identity();

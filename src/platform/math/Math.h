@@ -74,5 +74,25 @@ bool isFinite(const Vec3& v);
 float length(const Vec3& v);
 Vec3 normalizeOrZero(const Vec3& v);
 
+// The facing of a walker that goes straight at a goal, worked out once per straight stretch
+// instead of every frame. Walking along the line to the goal leaves the way to it where it was,
+// so while the walker still stands where it was last put and still heads for the same goal,
+// the facing found at the start of the stretch holds (one worked out anew would differ from
+// it only in rounding). A new goal, or a walker that someone else has moved, works it out again.
+class StraightFacing {
+  public:
+    // The facing (lookRotation of `way`) for a walker that stood at `from`, heads for `goal`
+    // and is now put at `placedAt`; `way` points from `placedAt` (or `from`) to the goal.
+    Quat towards(const Vec3& from, const Vec3& goal, const Vec3& way, const Vec3& placedAt);
+    // Works the next facing out anew.
+    void forget() { known_ = false; }
+
+  private:
+    bool known_ = false;
+    Vec3 placed_{0};
+    Vec3 goal_{0};
+    Quat facing_{1, 0, 0, 0};
+};
+
 }  // namespace math
 }  // namespace sb
