@@ -10,6 +10,28 @@
 
 namespace sb {
 
+namespace {
+
+// Translation, rotation and scale as one matrix: the rotation's columns scaled in place, the
+// translation as the last column (what the three products give, without the three products).
+Mat4 trs(const Vec3& p, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(p, 1));
+}
+
+// a * b for two matrices whose last row is (0, 0, 0, 1), as every world matrix here is: the
+// sums in the order the full product takes them, without the terms that add nothing.
+Mat4 composeAffine(const Mat4& a, const Mat4& b) {
+    const Vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    Mat4 m;
+    for (int j = 0; j < 3; ++j)
+        m[j] = Vec4(a0 * b[j][0] + a1 * b[j][1] + a2 * b[j][2], 0);
+    m[3] = Vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1);
+    return m;
+}
+
+}  // namespace
+
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) {
         SB_ASSERT(false, "child index out of range on " + owner_.name());
@@ -61,6 +83,7 @@ Transform& Transform::root() {
 void Transform::markDirty() {
     changed_ = true;
     dirty_ = true;
+    rotationDirty_ = true;
     ++moves_;
     if (!childrenMarked_) {
         for (SceneObject* c : children_) {
@@ -80,46 +103,61 @@ void Transform::clearChanged() {
     }
 }
 
-void Transform::setLocalPosition(const Vec3& p) {
-    localPosition_ = p;
+void Transform::localPoseChanged() {
+    localIdentity_ =
+        localPosition_ == Vec3(0) && localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1);
     ++ownMoves_;
     markDirty();
 }
 
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    localPoseChanged();
+}
+
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    ++ownMoves_;
-    markDirty();
+    localPoseChanged();
 }
 
 void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
-    ++ownMoves_;
-    markDirty();
+    localPoseChanged();
 }
 
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    ++ownMoves_;
     ++scaleMoves_;
-    markDirty();
+    localPoseChanged();
 }
 
 void Transform::updateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
     if (parent_) {
-        world_ = parent_->localToWorld() * local;
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        const Transform& p = *parent_;
+        p.updateWorld();
+        // A link that adds nothing (a car's body over its root) takes its parent's matrix as
+        // it is: multiplying by the identity would give the same numbers.
+        world_ = localIdentity_
+                     ? p.world_
+                     : composeAffine(p.world_, trs(localPosition_, localRotation_, localScale_));
     } else {
-        world_ = local;
-        worldRotation_ = localRotation_;
+        world_ = trs(localPosition_, localRotation_, localScale_);
     }
     dirty_ = false;
     allBelowMarked_ = false;
     if (parent_) parent_->childrenMarked_ = false;
+}
+
+void Transform::updateRotation() const {
+    if (!rotationDirty_) return;
+    // The matrix first: what clears this flag must have cleared the marks the matrix's update
+    // clears, or a later move would not find its way down to it.
+    updateWorld();
+    worldRotation_ =
+        parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationDirty_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -136,7 +174,7 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    updateWorld();
+    updateRotation();
     return worldRotation_;
 }
 

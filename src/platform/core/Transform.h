@@ -101,6 +101,8 @@ class Transform {
     friend class World;
     void markDirty();
     void updateWorld() const;
+    void updateRotation() const;
+    void localPoseChanged();
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;
@@ -113,6 +115,12 @@ class Transform {
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    // The world rotation is worked out apart from the matrix, when first asked for: most reads
+    // of a moved object (map dots, target searches) want only where it is.
+    mutable bool rotationDirty_ = true;
+    // The local pose is exactly the identity (no offset, no turn, unit scale): the world pose
+    // is the parent's as it stands. A car's body, chassis and hull are such links.
+    bool localIdentity_ = true;
     bool changed_ = true;
     uint32_t moves_ = 0;
     uint32_t ownMoves_ = 0;
