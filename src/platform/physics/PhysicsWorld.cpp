@@ -13,6 +13,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/RayReach.h"
 #include "platform/physics/RigidBody.h"
 
 namespace sb {
@@ -881,8 +882,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     ColliderRecord* hit = nullptr;
     btVector3 normal;
+    btVector3 from, to;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.object(proxy); }
+    // A collider the ray passes clear of is not tested further: the exact test is most of a
+    // ray's cost, and on a box it may report a hit the ray passes well wide of.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.object(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return segmentMayHit(*o->getCollisionShape(), o->getWorldTransform(), from, to);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1066,6 +1074,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
     RayCallback cb;
     cb.filter = {layerMask, hitTriggers};
+    cb.from = from;
+    cb.to = to;
     world_->rayTest(from, to, cb);
     if (unplaced) {
         const btTransform fromPose(btQuaternion::getIdentity(), from);
@@ -1076,7 +1086,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
             for (const UnplacedCollider& u : unplaced_) {
                 reach = cb.m_closestHitFraction;
                 if (!cb.filter.accepts(u.record) ||
-                    !btRayAabb(from, to, u.min, u.max, reach, normal))
+                    !btRayAabb(from, to, u.min, u.max, reach, normal) ||
+                    !segmentMayHit(*u.record->shape, u.pose, from, to))
                     continue;
                 btCollisionWorld::rayTestSingle(fromPose, toPose, &probe(u), u.record->shape,
                                                 u.pose, cb);

@@ -116,6 +116,44 @@ TEST_F(QueryTest, RayStartingInsideAColliderPassesOutOfIt) {
     }
 }
 
+// Bullet's exact ray test on a box takes some rays that run past one of its ends, close to the
+// line of a side face, for a hit on that face's plane beyond the box. Where the box stands
+// turned, its bounding box lets such rays through to that test: a car's look-ahead would stop
+// for nothing, a shot would hit air. They meet nothing; rays that do meet the box still hit it.
+TEST_F(QueryTest, RayPassingBesideATurnedBoxDoesNotHitIt) {
+    SceneObject& car = tw.object("car");
+    car.transform().setRotation(math::angleAxis(15, math::kUp));
+    car.transform().setLocalScale({1.8f, 1.35f, 4.3f});
+    car.add<BoxCollider>();
+    struct Case {
+        Vec3 from;
+        float headingDegrees;
+        bool hits;
+    };
+    const Case cases[] = {
+        {{-1, 0, 1.5f}, 20, false},  // past its end, along its side
+        {{-1, 0, 1.5f}, 25, false},      {{-1, 0, 1.5f}, 30, false}, {{1, 0, -1.5f}, 205, false},
+        {{-1, 0, 1}, 190, false},        {{-4, 0, 0}, 90, true},  // at its side
+        {{-2.07f, 0, -7.73f}, 15, true},                          // along its length, at its end
+    };
+    for (const Case& c : cases) {
+        const float a = glm::radians(c.headingDegrees);
+        const Vec3 dir(std::sin(a), 0, std::cos(a));
+        auto hit = physics().raycast(c.from, dir, 10);
+        const std::string what =
+            fmt::format("heading {} from ({}, {})", c.headingDegrees, c.from.x, c.from.z);
+        if (!c.hits) {
+            EXPECT_FALSE(hit) << what << " hit at " << hit->distance;
+            continue;
+        }
+        ASSERT_TRUE(hit) << what;
+        // Where it arrives lies on the box's surface.
+        const Vec3 local = glm::inverse(car.transform().rotation()) * hit->point;
+        const Vec3 outside = glm::max(glm::abs(local) - Vec3(0.9f, 0.675f, 2.15f), Vec3(0));
+        EXPECT_LT(glm::length(outside), 1e-3f) << what;
+    }
+}
+
 TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
     SceneObject& wall = box("wall", {0, 0, 5}, 2.0f, 0);  // near face at z = 4
     box("behind", {0, 0, 9}, 2.0f, 0);
