@@ -884,12 +884,50 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal;
     btVector3 from, to;
 
-    // A collider the ray passes clear of is not tested further: the exact test is most of a
-    // ray's cost, and on a box it may report a hit the ray passes well wide of.
+    // Boxes, and bodies made of boxes (a car), are met here where the ray enters them, and
+    // Bullet is not asked: its test on a box is an iteration that costs most of a ray, stops
+    // short of the surface by up to a millimetre and now and then reports a hit on a face's
+    // plane beyond the face. Any other collider the ray passes clear of is not tested further.
+    // (Bullet asks this of a const callback; what is met is recorded all the same.)
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!filter.object(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return segmentMayHit(*o->getCollisionShape(), o->getWorldTransform(), from, to);
+        const btCollisionShape& shape = *o->getCollisionShape();
+        if (const_cast<RayCallback*>(this)->meetBoxes(*o, shape)) return false;
+        return segmentMayHit(shape, o->getWorldTransform(), from, to);
+    }
+
+    // True when the collider is a box or a compound of boxes, with whatever the ray meets of
+    // it recorded.
+    bool meetBoxes(const btCollisionObject& o, const btCollisionShape& shape) {
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            meetBox(o, static_cast<const btBoxShape&>(shape), o.getWorldTransform(), -1);
+            return true;
+        }
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const int n = compound.getNumChildShapes();
+        for (int i = 0; i < n; ++i) {
+            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            meetBox(o, *static_cast<const btBoxShape*>(compound.getChildShape(i)),
+                    o.getWorldTransform() * compound.getChildTransform(i), i);
+        }
+        return true;
+    }
+
+    void meetBox(const btCollisionObject& o, const btBoxShape& box, const btTransform& pose,
+                 int child) {
+        float fraction;
+        btVector3 n;
+        if (!segmentEntersBox(box.getHalfExtentsWithMargin(), pose, from, to, fraction, n)) return;
+        ColliderRecord* c = colliderAt(&o, child);
+        if (!filter.accepts(c) || fraction >= m_closestHitFraction) return;
+        m_closestHitFraction = fraction;
+        m_collisionObject = &o;
+        hit = c;
+        normal = n;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -1086,11 +1124,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
             for (const UnplacedCollider& u : unplaced_) {
                 reach = cb.m_closestHitFraction;
                 if (!cb.filter.accepts(u.record) ||
-                    !btRayAabb(from, to, u.min, u.max, reach, normal) ||
+                    !btRayAabb(from, to, u.min, u.max, reach, normal))
+                    continue;
+                // Met as it will be once placed.
+                btCollisionObject& o = probe(u);
+                if (cb.meetBoxes(o, *u.record->shape) ||
                     !segmentMayHit(*u.record->shape, u.pose, from, to))
                     continue;
-                btCollisionWorld::rayTestSingle(fromPose, toPose, &probe(u), u.record->shape,
-                                                u.pose, cb);
+                btCollisionWorld::rayTestSingle(fromPose, toPose, &o, u.record->shape, u.pose, cb);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -84,6 +85,37 @@ bool mayHit(const btCollisionShape& shape, const btTransform& pose, const btVect
 }
 
 }  // namespace
+
+bool segmentEntersBox(const btVector3& half, const btTransform& pose, const btVector3& from,
+                      const btVector3& to, float& fraction, btVector3& normal) {
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    float enter = -std::numeric_limits<float>::infinity();
+    float leave = std::numeric_limits<float>::infinity();
+    int face = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (!(std::abs(a[i]) <= half[i])) return false;  // beside the slab, or NaN
+            continue;
+        }
+        // The slab's near side is the one the segment comes from.
+        const float nearSide = d[i] > 0 ? -half[i] : half[i];
+        const float t0 = (nearSide - a[i]) / d[i];
+        const float t1 = (-nearSide - a[i]) / d[i];
+        if (t0 > enter) {
+            enter = t0;
+            face = i;
+        }
+        leave = std::min(leave, t1);
+    }
+    // Starting inside (or on the surface) is no hit, and so is a box wholly behind or beyond.
+    if (face < 0 || !(enter > 0) || !(enter <= leave) || !(enter <= 1)) return false;
+    btVector3 n(0, 0, 0);
+    n[face] = d[face] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
+}
 
 bool segmentMayHit(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
                    const btVector3& to) {

@@ -17,4 +17,11 @@ namespace sb {
 bool segmentMayHit(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
                    const btVector3& to);
 
+// Where the segment from `from` to `to` enters the box of half extents `half` (its full size,
+// margin included) at `pose`: the fraction of the way along the segment, and the outward normal
+// of the face it enters by, in world space. False when it misses the box, ends before it, or
+// starts inside it or on its surface (a ray that starts inside a collider does not hit it).
+bool segmentEntersBox(const btVector3& half, const btTransform& pose, const btVector3& from,
+                      const btVector3& to, float& fraction, btVector3& normal);
+
 }  // namespace sb

@@ -211,6 +211,54 @@ TEST(RayReachTest, KeepsWhatMeetsTheShapeAndTurnsAwayWhatPassesClear) {
     EXPECT_GT(phantoms, 0) << "the exact test's wrong hits this also guards against";
 }
 
+// Where a ray enters a box, worked out exactly, against Bullet's iteration on the same rays:
+// every ray Bullet finds a real hit for that does pass through the box is found to hit it, on
+// its surface, no nearer than Bullet's (which stops short of the surface), by the face the ray
+// crosses; and where Bullet finds none, a hit only on a ray that truly meets the box.
+TEST(RayReachTest, WhereARayEntersABoxAgreesWithBulletsRealHits) {
+    ShapeCache cache;
+    const btVector3 sizes[] = {{0.9f, 0.675f, 2.15f}, {12, 9, 15}, {0.05f, 1, 0.05f}};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> side(-1, 1), unit(0, 1), place(-300, 300);
+    int agreed = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const btVector3 half = sizes[i % 3];
+        const btBoxShape& box = *static_cast<btBoxShape*>(
+            cache.acquire({ShapeKind::Box, 1, {half.x(), half.y(), half.z()}}));
+        const btTransform pose(btQuaternion(randomUnit(rng), unit(rng) * 6.3f),
+                               btVector3(place(rng), unit(rng) * 5, place(rng)));
+        // Aimed at a point in or near the box, from a few metres off.
+        const btVector3 target = pose(
+            btVector3(side(rng) * half.x(), side(rng) * half.y(), side(rng) * half.z()) * 1.3f);
+        const btVector3 dir = randomUnit(rng);
+        const float back = 0.5f + unit(rng) * 20;
+        const btVector3 from = target - dir * (back + half.length()), to = target + dir * back;
+        float fraction = -1;
+        btVector3 normal;
+        const bool ours =
+            segmentEntersBox(box.getHalfExtentsWithMargin(), pose, from, to, fraction, normal);
+        const float bullet = bulletHit(box, pose, from, to);
+        const float length = (to - from).length();
+        if (bullet >= 0 && gap(box, pose, from.lerp(to, bullet)) <= 1e-3f) {
+            // Bullet also takes a ray passing within its tolerance of the box for a hit.
+            if (clearance(box, pose, from, to) > 0) continue;
+            ASSERT_TRUE(ours) << "ray " << i;
+            EXPECT_GE((fraction - bullet) * length, -1e-4f) << "ray " << i;
+            EXPECT_LE(gap(box, pose, from.lerp(to, fraction)), 1e-3f) << "ray " << i;
+            // Entering by that face: the normal faces the ray and is one of the box's axes.
+            EXPECT_LT(normal.dot(to - from), 0) << "ray " << i;
+            const btVector3 local = pose.getBasis().transpose() * normal;
+            EXPECT_NEAR(std::max({std::abs(local.x()), std::abs(local.y()), std::abs(local.z())}),
+                        1.0f, 1e-5f)
+                << "ray " << i;
+            ++agreed;
+        } else if (ours) {
+            EXPECT_LT(clearance(box, pose, from, to), 1e-3f) << "ray " << i;
+        }
+    }
+    EXPECT_GT(agreed, 8000);
+}
+
 // Rays parallel to a face, just outside it, where a slab test is at its most delicate: a few
 // centimetres out they are turned away, a few millimetres out over the face they are kept.
 TEST(RayReachTest, RaysClearOfABoxAreTurnedAway) {
@@ -283,7 +331,9 @@ TEST(RayReachTest, CasesAtTheEdges) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(segmentMayHit(*c.shape, at, c.from, c.to), c.may) << c.what;
-        if (!c.may) EXPECT_LT(bulletHit(*c.shape, at, c.from, c.to), 0) << c.what;
+        if (!c.may) {
+            EXPECT_LT(bulletHit(*c.shape, at, c.from, c.to), 0) << c.what;
+        }
     }
 }
 
