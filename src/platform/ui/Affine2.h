@@ -21,6 +21,7 @@ struct Affine2 {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    bool operator==(const Affine2&) const = default;
     float determinant() const { return a * d - b * c; }
     // Length that one unit becomes, on average over the two axes.
     float uniformScale() const { return std::sqrt(std::fabs(determinant())); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -276,6 +277,114 @@ void UiSystem::onFrameBegin(World& world) {
 
 // --- Drawing --------------------------------------------------------------------------------
 
+namespace {
+
+// Appends what a node drew, joining runs of the same picture as drawing it there would.
+void append(const UiDrawList& drawn, UiDrawList& out) {
+    for (const UiDrawCommand& c : drawn.commands) {
+        if (out.commands.empty() || out.commands.back().image != c.image) {
+            out.commands.push_back(
+                UiDrawCommand{c.image, static_cast<uint32_t>(out.vertices.size()), 0});
+        }
+        out.vertices.insert(out.vertices.end(), drawn.vertices.begin() + c.firstVertex,
+                            drawn.vertices.begin() + c.firstVertex + c.vertexCount);
+        out.commands.back().vertexCount += c.vertexCount;
+    }
+}
+
+}  // namespace
+
+void UiSystem::paintNode(const UiLayout& layout, int index, const std::vector<Look>& looks,
+                         Font* font, UiDrawList& out) {
+    const UiNode& n = layout.nodes()[static_cast<size_t>(index)];
+    const UiParts& parts = layout.parts(index);
+    const UiParts::Picture* pictures = parts.pictures.data();
+    size_t count = static_cast<size_t>(parts.pictureCount);
+    if (parts.morePictures) {
+        pictures_.clear();
+        for (const auto& c : n.object->allComponents()) {
+            if (c->isDestroyed()) continue;
+            if (const Image* img = componentAs<Image>(*c))
+                pictures_.push_back({img, nullptr});
+            else if (const Text* txt = componentAs<Text>(*c))
+                pictures_.push_back({nullptr, txt});
+        }
+        pictures = pictures_.data();
+        count = pictures_.size();
+    }
+    if (paint_.size() <= static_cast<size_t>(index)) paint_.resize(static_cast<size_t>(index) + 1);
+    NodePaint& p = paint_[static_cast<size_t>(index)];
+
+    // What each picture would be drawn from now, against what it was drawn from.
+    bool same = p.stamp == n.stamp && p.inputs.size() == count;
+    bool usesFont = false;
+    if (!same) p.inputs.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const UiParts::Picture& pic = pictures[i];
+        PictureInputs& in = p.inputs[i];
+        const Component* c = pic.image ? static_cast<const Component*>(pic.image) : pic.text;
+        const bool shown = !c->isDestroyed() && c->isEnabled();
+        auto take = [&](auto& field, const auto& value) {
+            if (!(field == value)) {
+                field = value;
+                same = false;
+            }
+        };
+        take(in.picture.image, pic.image);
+        take(in.picture.text, pic.text);
+        take(in.shown, shown);
+        if (const Image* img = pic.image) {
+            const Button* b = nullptr;
+            for (auto l = looks.rbegin(); l != looks.rend() && !b; ++l) {
+                if (l->image == img) b = l->button;
+            }
+            take(in.sprite, b && b->currentSprite() ? b->currentSprite() : img->sprite.get());
+            take(in.color, img->color);
+            take(in.tint, b ? b->currentTint() : Vec4(1));
+            take(in.fillMethod, static_cast<int>(img->fillMethod));
+            take(in.fillOrigin, img->fillOrigin);
+            take(in.fillClockwise, img->fillClockwise);
+            take(in.fillAmount, img->fillAmount());
+        } else if (const Text* txt = pic.text) {
+            usesFont = usesFont || shown;
+            take(in.text, txt->text);
+            take(in.color, txt->color);
+            take(in.fontSize, txt->fontSize);
+            take(in.minFontSize, txt->minFontSize);
+            take(in.alignment, static_cast<int>(txt->alignment));
+            take(in.wrap, txt->wrap);
+        }
+    }
+    const uint64_t generation = font ? font->generation() : 0;
+    if (usesFont && (p.font != font || p.fontGeneration != generation)) same = false;
+
+    if (!same) {
+        p.drawn.clear();
+        UiPainter painter(p.drawn);
+        painter.setClip(layout.clipOf(n));
+        for (size_t i = 0; i < count; ++i) {
+            const PictureInputs& in = p.inputs[i];
+            if (!in.shown) continue;
+            if (const Image* img = in.picture.image) {
+                painter.image(n, *img, in.tint, in.sprite);
+            } else if (font) {
+                painter.text(n, *in.picture.text, *font);
+            }
+        }
+        ++work_.redrawn;
+        p.font = font;
+        p.fontGeneration = generation;
+        // Labels that moved the atlas's glyphs while being drawn are drawn again next time.
+        p.stamp = font && font->generation() != generation ? 0 : n.stamp;
+    }
+    append(p.drawn, out);
+}
+
+void UiSystem::forgetKept() {
+    layout_ = UiLayout();
+    paint_.clear();
+}
+
 void UiSystem::buildDrawList(World& world, int widthPx, int heightPx, UiDrawList& out) {
     drawSize_ = Vec2(std::max(widthPx, 1), std::max(heightPx, 1));
     Font* font = Font::defaultFont();
@@ -285,30 +394,26 @@ void UiSystem::buildDrawList(World& world, int widthPx, int heightPx, UiDrawList
         out.clear();
         const uint64_t generation = font ? font->generation() : 0;
         layout_.build(rootCanvases(), drawSize_);
+        work_ = DrawWork{layout_.workedOut(), 0};
+        const std::vector<UiNode>& nodes = layout_.nodes();
 
-        std::unordered_map<const Image*, const Button*> looks;
-        for (const UiNode& n : layout_.nodes()) {
-            if (const Button* b = n.object->component<Button>(); b && b->enabled()) {
-                if (const Image* img = b->image()) looks[img] = b;
+        looks_.clear();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const UiParts& parts = layout_.parts(static_cast<int>(i));
+            if (const Button* b = parts.button; b && b->enabled()) {
+                const Image* img = b->targetImage.get();
+                if (!img) img = parts.image;
+                if (img) looks_.push_back({img, b});
             }
         }
-        UiPainter painter(out);
-        for (const UiNode& n : layout_.nodes()) {
-            painter.setClip(layout_.clipOf(n));
-            for (const auto& c : n.object->allComponents()) {
-                if (c->isDestroyed() || !c->isEnabled()) continue;
-                if (const auto* img = dynamic_cast<const Image*>(c.get())) {
-                    auto it = looks.find(img);
-                    const Button* b = it == looks.end() ? nullptr : it->second;
-                    painter.image(n, *img, b ? b->currentTint() : Vec4(1),
-                                  b ? b->currentSprite() : nullptr);
-                } else if (const auto* txt = dynamic_cast<const Text*>(c.get()); txt && font) {
-                    painter.text(n, *txt, *font);
-                }
-            }
-        }
+        if (paint_.size() > nodes.size()) paint_.resize(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            paintNode(layout_, static_cast<int>(i), looks_, font, out);
         // The keyboard focus's frame goes over everything else.
-        if (const UiFocus* focus = world.system<UiFocus>()) focus->paint(layout_, painter);
+        if (const UiFocus* focus = world.system<UiFocus>()) {
+            UiPainter painter(out);
+            focus->paint(layout_, painter);
+        }
         if (!font || font->generation() == generation) return;
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -15,7 +16,10 @@ namespace sb {
 
 class Button;
 class Canvas;
+class Font;
+class Image;
 class Slider;
+class Sprite;
 
 // The screen UI's service: takes presses to buttons and sliders at the start of each frame
 // (step 1, right after the input snapshot), and builds the draw list the renderer shows.
@@ -65,6 +69,16 @@ class UiSystem : public WorldSystem {
 
     // Lays the UI out for a window of this many pixels and fills `out` (cleared first).
     void buildDrawList(World& world, int widthPx, int heightPx, UiDrawList& out);
+    // What the last draw list cost: the nodes it laid out anew and those it drew anew (the
+    // others it kept as they were).
+    struct DrawWork {
+        int laidOut = 0;
+        int redrawn = 0;
+    };
+    DrawWork lastDrawWork() const { return work_; }
+    // Forgets the layout and the triangles kept from earlier frames: the next layout and draw
+    // list are worked out whole.
+    void forgetKept();
     // The size the UI is laid out for: that of the last draw list, else Input's screen size.
     Vec2 layoutSize(World& world) const;
 
@@ -99,12 +113,47 @@ class UiSystem : public WorldSystem {
         Ref<Canvas> canvas;
         uint64_t order;
     };
+    // What one picture or label of a node was drawn from, beside the node's place.
+    struct PictureInputs {
+        UiParts::Picture picture;
+        bool shown = false;
+        // A picture's
+        const Sprite* sprite = nullptr;
+        Vec4 color{0};
+        Vec4 tint{0};
+        int fillMethod = 0, fillOrigin = 0;
+        bool fillClockwise = false;
+        float fillAmount = 0;
+        // A label's (and its colour above)
+        std::string text;
+        int fontSize = 0, minFontSize = 0, alignment = 0;
+        bool wrap = false;
+    };
+    // The triangles one node drew, kept while its stamp and what it drew from stay the same.
+    struct NodePaint {
+        uint64_t stamp = 0;  // 0: nothing kept
+        const Font* font = nullptr;
+        uint64_t fontGeneration = 0;
+        std::vector<PictureInputs> inputs;
+        UiDrawList drawn;
+    };
+    // The tint and sprite a button gives the image that shows its state.
+    struct Look {
+        const Image* image;
+        const Button* button;
+    };
+    void paintNode(const UiLayout& layout, int index, const std::vector<Look>& looks, Font* font,
+                   UiDrawList& out);
     std::vector<CanvasEntry> canvases_;
     uint64_t nextOrder_ = 0;
     std::vector<Queued> queued_;
     std::vector<Press> presses_;
     UiLayout layout_;
     Vec2 drawSize_{0};
+    std::vector<NodePaint> paint_;  // by node index
+    std::vector<Look> looks_;
+    DrawWork work_;
+    std::vector<UiParts::Picture> pictures_;  // scratch
 };
 
 // The renderer's entry point: the world's UI as triangles for a window of that many pixels.
