@@ -272,11 +272,14 @@ TEST(UiKept, EveryKindOfChangeShowsInTheNextLayoutAndDrawList) {
         const UiDrawList after = h.draw();
         const UiLayout& kept = h.system.layout(h.world);
         EXPECT_TRUE(sameLayout(kept, h.layoutFresh()));
-        if (c.drawn) EXPECT_FALSE(sameList(before, after)) << "the change does not show";
-        if (c.presses)
+        if (c.drawn) {
+            EXPECT_FALSE(sameList(before, after)) << "the change does not show";
+        }
+        if (c.presses) {
             EXPECT_NE(pressMap(kept), pressesBefore) << "presses do not follow";
-        else
+        } else {
             EXPECT_EQ(pressMap(kept), pressesBefore);
+        }
         EXPECT_TRUE(sameList(after, h.drawFresh()));
         // And the build after that, with nothing changed, still has it.
         EXPECT_TRUE(sameList(h.draw(), after));
