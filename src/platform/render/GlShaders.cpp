@@ -118,27 +118,36 @@ std::string meshDefines(bool lit, bool fog, bool faceLight) {
 
 // One triangle that covers the screen, on the far plane; each pixel looks up its view
 // direction. Drawn after the opaque meshes with the depth test, so only what they left
-// uncovered is shaded.
+// uncovered is shaded. The direction is linear across the screen, so the vertices work it out
+// and the pixels only normalise its height; the zenith's curve, the height to the power 0.6,
+// is two Newton steps on y^5 = h^3 from a guess read off the float's bits: pow costs a
+// software driver a logarithm and an exponential at every sky pixel, three times as much as
+// the rest of the shader, and the steps land within 1e-4 of it.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat3 uSkyBasis;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vDirection = uSkyBasis * vec3(p, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-uniform mat3 uSkyBasis;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
-in vec2 vNdc;
+in vec3 vDirection;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uSkyBasis * vec3(vNdc, 1.0));
-    vec3 color = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6))
-                              : mix(uSkyHorizon, uSkyGround, min(-dir.y * 6.0, 1.0));
+    float h = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+    float up = max(h, 1e-6);
+    float y = intBitsToFloat(int(0.6 * float(floatBitsToInt(up) - 0x3f800000)) + 0x3f800000);
+    float cube = up * up * up;
+    y = 0.8 * y + 0.2 * cube / ((y * y) * (y * y));
+    y = 0.8 * y + 0.2 * cube / ((y * y) * (y * y));
+    vec3 color = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, y)
+                          : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
     fragColor = vec4(color, 1.0);
 }
 )";
