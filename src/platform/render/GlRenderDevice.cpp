@@ -218,7 +218,11 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
         calls += drawSprites(queue);
         calls += drawBatches(queue, true);
     }
-    if (ui) calls += ui_.draw(*ui, uiCommands_, width_, height_, textures_);
+    if (ui) {
+        // The scene is the bulk of the frame: let the driver draw it while the UI is issued.
+        if (calls > 0) glFlush();
+        calls += ui_.draw(*ui, uiCommands_, width_, height_, textures_);
+    }
     textures_.endFrame();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -308,7 +312,8 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
         glBindVertexArray(m.vao);
         // Our front faces wind clockwise on screen; a mirrored instance turns that around.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        const uint32_t chunk = maxInstancesPerDraw_ ? maxInstancesPerDraw_ : b.count;
+        const uint32_t piece = instancesPerDraw(b);
+        const uint32_t chunk = maxInstancesPerDraw_ ? std::min(maxInstancesPerDraw_, piece) : piece;
         for (uint32_t done = 0; done < b.count; done += chunk) {
             size_t base = (b.first + done) * sizeof(InstanceData);
             auto attr = [&](unsigned slot, size_t offset) {
@@ -322,6 +327,7 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
             attr(shaders::kEmission, offsetof(InstanceData, emission));
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                     static_cast<GLsizei>(std::min(chunk, b.count - done)));
+            if (!blended) glFlush();
             ++calls;
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/PrimitiveMesh.h"
+
 namespace sb {
 namespace {
 
@@ -79,10 +81,21 @@ bool RenderDevice::dropHiddenUi(const UiDrawList& ui, int width, int height,
     return false;
 }
 
+uint32_t RenderDevice::instancesPerDraw(const DrawBatch& batch) {
+    if (batch.blended) return std::max<uint32_t>(batch.count, 1);
+    const auto triangles =
+        static_cast<uint32_t>(primitiveMeshData(batch.mesh, batch.detail).indices.size() / 3);
+    return std::max<uint32_t>(kTrianglesPerPiece / std::max<uint32_t>(triangles, 1), 1);
+}
+
 int RenderDevice::drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui,
                                bool sceneHidden) {
     if (sceneHidden) return static_cast<int>(ui.size());
-    int calls = static_cast<int>(queue.batches().size() + queue.spriteRuns().size() + ui.size());
+    int calls = static_cast<int>(queue.spriteRuns().size() + ui.size());
+    for (const DrawBatch& b : queue.batches()) {
+        const uint32_t per = instancesPerDraw(b);
+        calls += static_cast<int>((b.count + per - 1) / per);
+    }
     if (queue.view().hasCamera && !queue.view().skyIsFlat()) ++calls;
     return calls;
 }

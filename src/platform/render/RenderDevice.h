@@ -30,9 +30,17 @@ class RenderDevice {
     // under its loading panel.
     static bool dropHiddenUi(const UiDrawList& ui, int width, int height,
                              std::vector<UiDrawCommand>& prepared);
-    // The draw calls a frame costs: a sky pass unless the sky is flat, one per mesh batch and
-    // one per sprite run (none of these when the UI hides the scene), and one per prepared UI
-    // command.
+    // Opaque batches go to the driver in draws of about this many triangles, each handed over
+    // as soon as it is issued: a software driver starts drawing only what it has been handed,
+    // and its threads then draw the first pieces while the rest is still being issued (handed
+    // over at the end, the city's frame kept them idle for the third of it it took to issue).
+    static constexpr uint32_t kTrianglesPerPiece = 8192;
+    // The instances in each draw of the batch: for an opaque one, as many as make about
+    // kTrianglesPerPiece triangles (at least one); a blended one is drawn whole.
+    static uint32_t instancesPerDraw(const DrawBatch& batch);
+    // The draw calls a frame costs: a sky pass unless the sky is flat, one per piece of a mesh
+    // batch and one per sprite run (none of these when the UI hides the scene), and one per
+    // prepared UI command.
     static int drawCallsFor(const RenderQueue& queue, const std::vector<UiDrawCommand>& ui,
                             bool sceneHidden = false);
 };
