@@ -1,12 +1,14 @@
 // The render side of a frame of play in City at 1280x720 offscreen, against the least any
 // renderer could do with the same picture: a bare loop that uploads the same instance lists
-// and issues one instanced draw per batch through the same shaders and meshes, with nothing
-// else (no scene walk, no sky, no sprites, no UI). The world plays on between frames, untimed,
-// so the renderer sees cars move and the HUD change as in play. Both sides wait for the
-// picture to be finished, and are timed on the wall clock: with software GL the drawing
-// happens on the driver's own threads.
+// and issues the same instanced draws (a batch in the renderer's pieces, each handed to the
+// driver as it goes) through the same shaders and meshes, with nothing else (no scene walk,
+// no sky, no sprites, no UI). The world plays on between frames, untimed, so the renderer
+// sees cars move and the HUD change as in play. Both sides wait for the picture to be
+// finished, and are timed on the wall clock: with software GL the drawing happens on the
+// driver's own threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <ctime>
@@ -26,6 +28,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -233,19 +236,25 @@ class BareInstancedDraws {
             programs_[m.flat].use();
             glBindVertexArray(m.vao);
             glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-            const size_t base = b.first * sizeof(sb::InstanceData);
-            auto attr = [&](unsigned slot, size_t offset) {
-                glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<void*>(base + offset));
-            };
-            attr(sb::shaders::kRow0, offsetof(sb::InstanceData, row0));
-            attr(sb::shaders::kRow1, offsetof(sb::InstanceData, row1));
-            attr(sb::shaders::kRow2, offsetof(sb::InstanceData, row2));
-            attr(sb::shaders::kColor, offsetof(sb::InstanceData, color));
-            attr(sb::shaders::kEmission, offsetof(sb::InstanceData, emission));
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(b.count));
-            ++calls;
+            // Handed to the driver in the renderer's pieces, so that its threads draw while
+            // the rest is issued: the limit is the same work handed over as soon as it can be.
+            const uint32_t piece = sb::RenderDevice::instancesPerDraw(b);
+            for (uint32_t done = 0; done < b.count; done += piece) {
+                const size_t base = (b.first + done) * sizeof(sb::InstanceData);
+                auto attr = [&](unsigned slot, size_t offset) {
+                    glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, stride,
+                                          reinterpret_cast<void*>(base + offset));
+                };
+                attr(sb::shaders::kRow0, offsetof(sb::InstanceData, row0));
+                attr(sb::shaders::kRow1, offsetof(sb::InstanceData, row1));
+                attr(sb::shaders::kRow2, offsetof(sb::InstanceData, row2));
+                attr(sb::shaders::kColor, offsetof(sb::InstanceData, color));
+                attr(sb::shaders::kEmission, offsetof(sb::InstanceData, emission));
+                glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(std::min(piece, b.count - done)));
+                if (!b.blended) glFlush();
+                ++calls;
+            }
         }
         glBindVertexArray(0);
         return calls;
