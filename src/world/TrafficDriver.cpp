@@ -64,6 +64,20 @@ constexpr float kSlowForCurve = 12.0f;
 // across our path pass without a stop, so junctions never lock up.
 constexpr float kSameWay = 0.3f;
 
+// The turn about the vertical that faces a level unit heading: half the angle from straight
+// ahead, from the heading's cosine (its z) and sine (its x), without the matrix a general look
+// rotation goes through. Facing nearly backwards the half angle's sine is the larger, and is
+// worked out first so that neither is divided by a number near zero.
+Quat yawTowards(const Vec3& heading) {
+    const float c = std::clamp(heading.z, -1.0f, 1.0f);
+    if (c > -0.5f) {
+        const float w = std::sqrt((1 + c) * 0.5f);
+        return glm::normalize(Quat(w, 0, heading.x / (2 * w), 0));
+    }
+    const float y = std::copysign(std::sqrt((1 - c) * 0.5f), heading.x);
+    return glm::normalize(Quat(heading.x / (2 * y), 0, y, 0));
+}
+
 bool taggedPlayerAbove(const SceneObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent()) {
         if (t->object().tag() == "Player") return true;
@@ -315,7 +329,7 @@ void TrafficDriver::pose() {
     const Vec3 heading = glm::normalize(tan);
     if (!headingKnown_ || std::memcmp(&heading, &heading_, sizeof heading) != 0) {
         heading_ = heading;
-        headingRotation_ = math::lookRotation(heading);
+        headingRotation_ = yawTowards(heading);
         headingKnown_ = true;
     }
     transform().setPositionAndRotation(p, headingRotation_);

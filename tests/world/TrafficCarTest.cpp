@@ -190,12 +190,19 @@ TEST(TrafficDriver, KeepsToItsLaneAndTurnsAtTheJunctions) {
     SceneObject& car = s.car("sedan", 0, 1, 0);
     TrafficDriver& d = Street::driver(car);
     std::set<std::pair<int, int>> roads;
+    Vec3 last = car.transform().position();
     for (int f = 0; f < 60 * 60; ++f) {
         s.tw.frame();
         const Vec3 p = car.transform().position();
         ASSERT_TRUE(s.graph->onRoad(p)) << "frame " << f;
         ASSERT_NEAR(p.y, 0, 1e-4f);
         ASSERT_NEAR(car.transform().up().y, 1, 1e-4f);
+        // Facing the way it goes, round the curves (every heading there is) too.
+        if (glm::length(p - last) > 0.01f) {
+            ASSERT_GT(glm::dot(car.transform().forward(), glm::normalize(p - last)), 0.999f)
+                << "frame " << f;
+        }
+        last = p;
         roads.insert({d.fromNode, d.toNode});
         const Vec3 a = s.graph->nodes[static_cast<size_t>(d.fromNode)];
         const Vec3 b = s.graph->nodes[static_cast<size_t>(d.toNode)];
