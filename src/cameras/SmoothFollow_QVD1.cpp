@@ -197,6 +197,11 @@ void SmoothFollow_QVD1::onAfterFrame() {
             pulledTo_ = -1;
         }
     }
-    cam.setPosition(pos);
-    cam.lookAt(targetPos);
+    // Placed and turned in one go (what hangs below hears of the move once), facing the
+    // target as lookAt would; standing on it there is no direction to turn to.
+    const Vec3 view = targetPos - pos;
+    if (glm::length(view) < 1e-6f)
+        cam.setPosition(pos);
+    else
+        cam.setPositionAndRotation(pos, math::lookRotation(view));
 }

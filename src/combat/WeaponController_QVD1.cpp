@@ -87,8 +87,9 @@ void WeaponController_QVD1::holdSelected() {
         const bool held = static_cast<int>(i) == CurrentWeapon;
         launcher->inHand = held && onScreen && at;
         if (held && at) {
-            weapon->transform().setPosition(at->position());
-            weapon->transform().setEulerAngles(at->eulerAngles());
+            // Placed and turned in one go: what hangs below hears of the move once.
+            weapon->transform().setPositionAndRotation(at->position(),
+                                                       math::euler(at->eulerAngles()));
         }
     }
 }
@@ -105,8 +106,8 @@ void WeaponController_QVD1::fireweapon() {
 
     // The weapon follows the nozzle on every attempt, whether or not a shot then leaves.
     if (SceneObject* weapon = at(WeaponLists, CurrentWeapon)) {
-        weapon->transform().setPosition(muzzle->position());
-        weapon->transform().setEulerAngles(muzzle->eulerAngles());
+        weapon->transform().setPositionAndRotation(muzzle->position(),
+                                                   math::euler(muzzle->eulerAngles()));
     }
     shootSelected();
 }

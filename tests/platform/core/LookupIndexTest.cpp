@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -249,6 +251,36 @@ TEST(LookupIndex, LookupsThroughASecondBaseGiveTheInterfaceOfEachComponent) {
         EXPECT_EQ(both.component<SpecialMarker>(), nullptr);
         EXPECT_EQ(both.components<Marker>().size(), 1u);
         EXPECT_EQ(tw.object("plain" + std::to_string(pass)).component<Scored>(), nullptr);
+    }
+}
+
+// Forty classes, every other one a Scored through a second base, asked for in turn and over
+// again: more classes than the cast keeps at hand, so they push each other out of its recent
+// slots, and each answer must still be what dynamic_cast gives.
+template <int N>
+struct Plain : Behaviour {};
+template <int N>
+struct Interfaced : Behaviour, Scored {};
+
+template <int... N>
+void addMany(SceneObject& o, std::integer_sequence<int, N...>) {
+    (o.add<std::conditional_t<N % 2 == 0, Plain<N>, Interfaced<N>>>(), ...);
+}
+
+TEST(LookupIndex, CastsOfManyClassesAskedInTurnAnswerAsDynamicCast) {
+    test::TestWorld tw;
+    SceneObject& o = tw.object("many");
+    addMany(o, std::make_integer_sequence<int, 40>());
+    const auto& all = o.allComponents();
+    ASSERT_EQ(all.size(), 40u);
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            // A stride through the list, so the order differs from one round to the next.
+            Component& c = *all[(k * (2 * round + 7)) % all.size()];
+            SCOPED_TRACE(c.describe());
+            EXPECT_EQ(componentAs<Scored>(c), dynamic_cast<Scored*>(&c));
+            EXPECT_EQ(componentAs<Behaviour>(c), dynamic_cast<Behaviour*>(&c));
+        }
     }
 }
 
