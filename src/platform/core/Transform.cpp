@@ -32,6 +32,23 @@ Mat4 composeAffine(const Mat4& a, const Mat4& b) {
 
 }  // namespace
 
+Transform::~Transform() {
+    if (watch_) watch_->transform = nullptr;
+}
+
+void Transform::setWatch(TransformWatch* watch) {
+    watch_ = watch;
+    if (!watch) return;
+    watch->transform = this;
+    if (changed_) noteChange();
+}
+
+void Transform::noteChange() {
+    if (watch_->listed) return;
+    watch_->listed = true;
+    watch_->changes->push_back(watch_);
+}
+
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) {
         SB_ASSERT(false, "child index out of range on " + owner_.name());
@@ -81,7 +98,10 @@ Transform& Transform::root() {
 }
 
 void Transform::markDirty() {
-    changed_ = true;
+    if (!changed_) {
+        changed_ = true;
+        if (watch_) noteChange();
+    }
     dirty_ = true;
     rotationDirty_ = true;
     ++moves_;

@@ -8,12 +8,23 @@
 namespace sb {
 
 class SceneObject;
+class Transform;
+
+// Hears of a transform's first change after each Transform::clearChanged(): the watch is
+// appended to `changes` then, once, until whoever reads the list sets `listed` back. Whoever
+// follows many transforms (the physics, each step) then visits only those that moved.
+struct TransformWatch {
+    std::vector<TransformWatch*>* changes = nullptr;
+    Transform* transform = nullptr;  // the watched transform; null once it is gone
+    bool listed = false;             // in `changes`
+};
 
 // Position, rotation and scale of a scene object relative to its parent, and the ordered
 // children. World values are derived on demand and cached until something above changes.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -91,6 +102,10 @@ class Transform {
     uint32_t ownMoveCount() const { return ownMoves_; }
     // Counts the changes of this transform's own local scale or parent.
     uint32_t scaleMoveCount() const { return scaleMoves_; }
+    // One watch at most (the physics'); a transform that has changed already is listed at
+    // once. Null stops watching.
+    void setWatch(TransformWatch* watch);
+    TransformWatch* watch() const { return watch_; }
     // The physics writes simulated poses back through this, without raising hasChanged.
     void setWorldPoseFromSimulation(const Vec3& p, const Quat& q);
 
@@ -104,8 +119,11 @@ class Transform {
     void updateRotation() const;
     void localPoseChanged();
 
+    void noteChange();
+
     SceneObject& owner_;
     Transform* parent_ = nullptr;
+    TransformWatch* watch_ = nullptr;
     std::vector<SceneObject*> children_;  // owned by the SceneObject
 
     Vec3 localPosition_{0};

@@ -13,6 +13,7 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 #include "platform/physics/ShapeCache.h"
 
@@ -21,8 +22,16 @@ namespace sb {
 class Collider;
 class ContactTracker;
 class RigidBody;
-class Transform;
 struct ColliderRecord;
+struct BodyRecord;
+
+// The records on one transform, and the watch through which it tells the physics that code
+// (or the simulation) moved it.
+struct WatchedTransform : TransformWatch {
+    std::vector<BodyRecord*> bodies;
+    std::vector<ColliderRecord*> colliders;
+    size_t index = 0;  // in PhysicsWorld::watches_
+};
 
 // Tells which record a Bullet object belongs to (btCollisionObject user index).
 enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
@@ -31,6 +40,7 @@ struct BodyRecord {
     ContactTracker* tracker = nullptr;  // the world's, for Bullet's manifold hooks
     RigidBody* component = nullptr;
     Transform* transform = nullptr;
+    WatchedTransform* watch = nullptr;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;  // when the shape is more than one plain part
     std::vector<ColliderRecord*> parts;         // solid colliders, in compound child order
@@ -50,6 +60,7 @@ struct ColliderRecord {
     ContactTracker* tracker = nullptr;
     Collider* component = nullptr;
     Transform* transform = nullptr;
+    WatchedTransform* watch = nullptr;
     uint32_t id = 0;
     bool trigger = false;
     bool queued = false;  // waiting to find its place (static, part of a body, rider)
@@ -67,6 +78,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> own;  // static colliders and triggers
     size_t index = 0;                        // in PhysicsWorld::colliders_
     size_t standaloneIndex = SIZE_MAX;       // in PhysicsWorld::standalone_
+    size_t riderIndex = SIZE_MAX;            // in PhysicsWorld::riders_
+    bool moved = false;                      // its transform changed: found by this step's sync
 };
 
 // A collider not yet placed, as the queries see it until the next step places it: its pose

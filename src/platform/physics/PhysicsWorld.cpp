@@ -108,6 +108,9 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->inWorld) world_->removeRigidBody(b->rb.get());
         if (b->component) b->component->record_ = nullptr, b->component->physics_ = nullptr;
     }
+    for (auto& w : watches_) {
+        if (w->transform) w->transform->setWatch(nullptr);
+    }
 }
 
 float PhysicsWorld::dampingFromDrag(float drag, float step) {
@@ -159,6 +162,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
     rec->index = colliders_.size();
     c.record_ = rec.get();
     colliders_.push_back(std::move(rec));
+    watch(*c.record_);
     queue(*c.record_);
 }
 
@@ -207,6 +211,7 @@ void PhysicsWorld::bodyEnabled(RigidBody& body) {
     BodyRecord& b = *rec;
     body.record_ = rec.get();
     bodies_.push_back(std::move(rec));
+    watch(b);
     queue(b);
     // Colliders already simulated on this object and below may be this body's parts now (a
     // walk without lists: a blast adds a hundred bodies in one frame).
@@ -433,6 +438,10 @@ void PhysicsWorld::makeStandalone(ColliderRecord& c) {
     c.own = std::move(obj);
     c.standaloneIndex = standalone_.size();
     standalone_.push_back(&c);
+    if (c.body) {
+        c.riderIndex = riders_.size();
+        riders_.push_back(&c);
+    }
 }
 
 void PhysicsWorld::dropStandalone(ColliderRecord& c) {
@@ -444,6 +453,10 @@ void PhysicsWorld::dropStandalone(ColliderRecord& c) {
     c.own.reset();
     swapRemove(standalone_, c.standaloneIndex, &ColliderRecord::standaloneIndex);
     c.standaloneIndex = SIZE_MAX;
+    if (c.riderIndex != SIZE_MAX) {
+        swapRemove(riders_, c.riderIndex, &ColliderRecord::riderIndex);
+        c.riderIndex = SIZE_MAX;
+    }
 }
 
 void PhysicsWorld::removeFromWorld(BodyRecord& b) {
@@ -563,6 +576,7 @@ void PhysicsWorld::destroyRecord(ColliderRecord& c) {
         unplaced_.clear();
     }
     contacts_.forget(&c);
+    unwatch(c);
     if (c.shape) shapes_.release(c.key);
     if (!ignored_.empty()) ignoresDirty_ = true;
     swapRemoveOwned(colliders_, c.index);
@@ -572,6 +586,7 @@ void PhysicsWorld::destroyRecord(BodyRecord& b) {
     if (b.queued) std::erase(queuedBodies_, &b);
     if (b.forced) std::erase(forced_, &b);
     removeFromWorld(b);
+    unwatch(b);
     if (b.rb) unapplyIgnores(b.rb.get());
     swapRemoveOwned(bodies_, b.index);
 }
@@ -654,6 +669,59 @@ void PhysicsWorld::unapplyIgnores(const btCollisionObject* gone) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Watched transforms
+
+WatchedTransform& PhysicsWorld::watchOf(Transform& t) {
+    // The physics is the one watcher of the transforms it simulates.
+    if (TransformWatch* w = t.watch()) return static_cast<WatchedTransform&>(*w);
+    auto w = std::make_unique<WatchedTransform>();
+    w->changes = &changes_;
+    w->index = watches_.size();
+    WatchedTransform& ref = *w;
+    watches_.push_back(std::move(w));
+    t.setWatch(&ref);
+    return ref;
+}
+
+void PhysicsWorld::watch(ColliderRecord& c) {
+    WatchedTransform& w = watchOf(*c.transform);
+    w.colliders.push_back(&c);
+    c.watch = &w;
+}
+
+void PhysicsWorld::watch(BodyRecord& b) {
+    WatchedTransform& w = watchOf(*b.transform);
+    w.bodies.push_back(&b);
+    b.watch = &w;
+}
+
+void PhysicsWorld::unwatch(ColliderRecord& c) {
+    if (!c.watch) return;
+    std::erase(c.watch->colliders, &c);
+    releaseWatch(*c.watch);
+    c.watch = nullptr;
+}
+
+void PhysicsWorld::unwatch(BodyRecord& b) {
+    if (!b.watch) return;
+    std::erase(b.watch->bodies, &b);
+    releaseWatch(*b.watch);
+    b.watch = nullptr;
+}
+
+void PhysicsWorld::releaseWatch(WatchedTransform& w) {
+    if (!w.colliders.empty() || !w.bodies.empty()) return;
+    if (w.transform) w.transform->setWatch(nullptr);
+    w.transform = nullptr;
+    // One still listed is freed when the list is next read.
+    if (!w.listed) freeWatch(w);
+}
+
+void PhysicsWorld::freeWatch(WatchedTransform& w) {
+    swapRemoveOwned(watches_, w.index);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Stepping
 
 void PhysicsWorld::teleport(BodyRecord& b) {
@@ -694,9 +762,35 @@ void PhysicsWorld::teleport(ColliderRecord& c) {
 }
 
 void PhysicsWorld::syncFromTransforms() {
-    for (auto& up : bodies_) {
-        BodyRecord& b = *up;
-        if (!b.inWorld) continue;
+    // Only what changed since the last step is visited: the transforms listed themselves. The
+    // bodies and own objects found are brought up to date in the order of their lists, as a
+    // walk over every one of them would.
+    changesRead_.swap(changes_);
+    bodiesToSync_.clear();
+    standaloneToSync_.clear();
+    for (TransformWatch* tw : changesRead_) {
+        auto& w = static_cast<WatchedTransform&>(*tw);
+        if (!w.transform || !w.transform->hasChanged()) continue;
+        for (BodyRecord* b : w.bodies) {
+            if (b->inWorld) bodiesToSync_.push_back(b);
+        }
+        for (ColliderRecord* c : w.colliders) {
+            if (c->own) {
+                // Every collider on the transform moved, not only the first one looked at.
+                c->moved = true;
+                if (!c->body) standaloneToSync_.push_back(c);
+            } else if (c->body && c->body->inWorld && c->body->offsetParts) {
+                bodiesToSync_.push_back(c->body);
+            }
+        }
+    }
+    std::sort(bodiesToSync_.begin(), bodiesToSync_.end(),
+              [](const BodyRecord* a, const BodyRecord* b) { return a->index < b->index; });
+    bodiesToSync_.erase(std::unique(bodiesToSync_.begin(), bodiesToSync_.end()),
+                        bodiesToSync_.end());
+
+    for (BodyRecord* bp : bodiesToSync_) {
+        BodyRecord& b = *bp;
         Transform& t = *b.transform;
         if (t.hasChanged()) {
             teleport(b);
@@ -727,32 +821,52 @@ void PhysicsWorld::syncFromTransforms() {
                 world_->updateSingleAabb(b.rb.get());
             }
         }
-        if (b.dynamic) {
-            btRigidBody& rb = *b.rb;
-            b.activeBefore = rb.isActive();
-            b.preStepVelocity = b.activeBefore ? bt::vec(rb.getLinearVelocity()) : Vec3(0);
-        }
     }
-    for (size_t i = 0; i < standalone_.size(); ++i) {
-        ColliderRecord& c = *standalone_[i];
+    for (auto& up : bodies_) {
+        BodyRecord& b = *up;
+        if (!b.inWorld || !b.dynamic) continue;
+        btRigidBody& rb = *b.rb;
+        b.activeBefore = rb.isActive();
+        b.preStepVelocity = b.activeBefore ? bt::vec(rb.getLinearVelocity()) : Vec3(0);
+    }
+
+    // Riders follow their body every step.
+    standaloneToSync_.insert(standaloneToSync_.end(), riders_.begin(), riders_.end());
+    std::sort(standaloneToSync_.begin(), standaloneToSync_.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) {
+                  return a->standaloneIndex < b->standaloneIndex;
+              });
+    for (ColliderRecord* cp : standaloneToSync_) {
+        ColliderRecord& c = *cp;
         if (c.body) {
-            // Riders follow their body every step.
-            if (c.transform->hasChanged() && !sameScale(c.builtScale, c.transform->lossyScale())) {
+            if (c.moved && !sameScale(c.builtScale, c.transform->lossyScale())) {
                 queue(c);
                 rescaled_ = true;
             } else {
                 c.own->setWorldTransform(colliderPose(c));
             }
-            c.transform->clearChanged();
-        } else if (c.transform->hasChanged()) {
+        } else {
             teleport(c);
-            c.transform->clearChanged();
         }
+        c.transform->clearChanged();
+        c.moved = false;
     }
     if (rescaled_) {
         rescaled_ = false;
         flush();
     }
+
+    // What is still marked changed (bodies waiting to be built) is looked at again next step.
+    for (TransformWatch* tw : changesRead_) {
+        auto& w = static_cast<WatchedTransform&>(*tw);
+        if (w.transform && w.transform->hasChanged()) {
+            changes_.push_back(tw);
+            continue;
+        }
+        w.listed = false;
+        if (w.colliders.empty() && w.bodies.empty()) freeWatch(w);
+    }
+    changesRead_.clear();
 }
 
 void PhysicsWorld::writeBack() {

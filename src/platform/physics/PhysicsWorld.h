@@ -31,6 +31,8 @@ class RigidBody;
 struct BodyRecord;
 struct ColliderRecord;
 struct UnplacedCollider;
+struct TransformWatch;
+struct WatchedTransform;
 
 // Layer masks: bit n selects layer n (0-31).
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -152,6 +154,16 @@ class PhysicsWorld : public WorldSystem {
     static btCollisionObject* carrier(const ColliderRecord& c);
     void wakeForAStep(btCollisionObject& o);
 
+    // Transforms tell the physics when they change (see TransformWatch), so that a step visits
+    // only what moved, not every collider of a city.
+    WatchedTransform& watchOf(Transform& t);
+    void watch(ColliderRecord& c);
+    void watch(BodyRecord& b);
+    void unwatch(ColliderRecord& c);
+    void unwatch(BodyRecord& b);
+    void releaseWatch(WatchedTransform& w);
+    void freeWatch(WatchedTransform& w);
+
     // Stepping
     void syncFromTransforms();
     void teleport(BodyRecord& b);
@@ -185,10 +197,17 @@ class PhysicsWorld : public WorldSystem {
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<ColliderRecord*> standalone_;  // colliders with their own Bullet object
+    std::vector<ColliderRecord*> riders_;      // those of them that ride on a body
     std::vector<BodyRecord*> forced_;          // bodies with forces waiting for the step
     std::vector<ColliderRecord*> queuedColliders_;
     std::vector<BodyRecord*> queuedBodies_;
     std::vector<btCollisionObject*> wokenStatics_;  // static objects moved: awake for a step
+    std::vector<std::unique_ptr<WatchedTransform>> watches_;
+    std::vector<TransformWatch*> changes_;  // watched transforms changed since they were read
+    // A step's sync: the changes it reads, and the bodies and own objects to bring up to date.
+    std::vector<TransformWatch*> changesRead_;
+    std::vector<BodyRecord*> bodiesToSync_;
+    std::vector<ColliderRecord*> standaloneToSync_;
     // Everything queued is new: colliders never placed, bodies never built.
     bool onlyNewQueued_ = true;
     // The queued colliders as queries see them (rebuilt when the queue changed), and their

@@ -158,5 +158,57 @@ TEST(Transform, APoseFromTheSimulationKeepsItsOwnFlagAndMarksWhatIsBelow) {
     expectNear(h.c.transform().position(), Vec3(3, 2, 0), "c below the simulated pose");
 }
 
+TEST(Transform, AWatchIsListedOnceAtTheFirstChangeAfterEachClear) {
+    Chain h;
+    h.clearAll();
+    std::vector<TransformWatch*> changes;
+    TransformWatch wb, wc;
+    wb.changes = wc.changes = &changes;
+    h.b.transform().setWatch(&wb);
+    h.c.transform().setWatch(&wc);
+    EXPECT_EQ(wb.transform, &h.b.transform());
+    EXPECT_TRUE(changes.empty()) << "nothing changed yet";
+
+    // Moves from above reach the watched ones below, each listed once however often it moves.
+    h.root.transform().setPosition(Vec3(0, 1, 0));
+    h.a.transform().setPosition(Vec3(0, 2, 0));
+    h.c.transform().setLocalPosition(Vec3(2, 0, 0));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], &wb);
+    EXPECT_EQ(changes[1], &wc);
+
+    // Read back but not cleared: still changed, so not listed again.
+    changes.clear();
+    wb.listed = wc.listed = false;
+    h.b.transform().clearChanged();
+    h.root.transform().setPosition(Vec3(0, 3, 0));
+    ASSERT_EQ(changes.size(), 1u) << "only b was cleared";
+    EXPECT_EQ(changes[0], &wb);
+
+    // Watching something that changed already lists it at once; a stopped watch hears nothing.
+    std::vector<TransformWatch*> other;
+    TransformWatch wd;
+    wd.changes = &other;
+    h.d.transform().setWatch(&wd);
+    EXPECT_EQ(other.size(), 1u);
+    h.c.transform().setWatch(nullptr);
+    wc.listed = false;
+    h.c.transform().clearChanged();
+    h.c.transform().setLocalPosition(Vec3(3, 0, 0));
+    EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST(Transform, AWatchKnowsWhenItsTransformIsGone) {
+    TransformWatch w;
+    std::vector<TransformWatch*> changes;
+    w.changes = &changes;
+    {
+        test::TestWorld tw;
+        tw.object("gone").transform().setWatch(&w);
+        EXPECT_NE(w.transform, nullptr);
+    }
+    EXPECT_EQ(w.transform, nullptr);
+}
+
 }  // namespace
 }  // namespace sb

@@ -118,6 +118,90 @@ TEST_F(PhysicsLifecycleTest, ColliderMovedOnItsBodyByCodeMovesTheShape) {
     EXPECT_FALSE(physics().raycast({0, 10, 0}, {0, -1, 0}));
 }
 
+TEST_F(PhysicsLifecycleTest, SceneryMovedByCodeIsMetWhereItIsNowWithEveryColliderOnIt) {
+    // Each case builds scenery at x = 0 (colliders at z = 0 and, for some, z = 3), lets it
+    // settle, then moves it 10 m along x: every collider is then met there and none where it
+    // was.
+    struct Case {
+        const char* name;
+        bool second;          // a second collider on the object, 3 m along z
+        bool secondTrigger;   // that second one is a trigger
+        bool belowAParent;    // the colliders hang below an object that is moved
+        int movesBeforeStep;  // moves between two steps (the last one counts)
+    };
+    const Case cases[] = {
+        {"one collider", false, false, false, 1},
+        {"two colliders on one object", true, false, false, 1},
+        {"a collider and a trigger on one object", true, true, false, 1},
+        {"below a moved parent", true, false, true, 1},
+        {"moved three times between steps", true, false, false, 3},
+    };
+    for (const Case& k : cases) {
+        TestWorld w(Time::kPhysicsStep);
+        PhysicsWorld& physics = PhysicsWorld::of(w.world());
+        SceneObject& holder = w.object("holder");
+        SceneObject& o = k.belowAParent ? w.object("scenery", &holder) : holder;
+        o.add<BoxCollider>();
+        if (k.second) {
+            auto& c = o.add<BoxCollider>();
+            c.setCenter({0, 0, 3});
+            c.setTrigger(k.secondTrigger);
+        }
+        w.frames(3);
+        for (int i = 1; i <= k.movesBeforeStep; ++i)
+            holder.transform().setPosition(
+                {10.0f * static_cast<float>(i) / k.movesBeforeStep, 0, 0});
+        w.frames(1);
+        for (float z : {0.0f, 3.0f}) {
+            if (z > 0 && !k.second) continue;
+            auto hit = physics.raycast({10, 5, z}, {0, -1, 0});
+            ASSERT_TRUE(hit) << k.name << " z " << z;
+            EXPECT_EQ(hit->object, &o) << k.name;
+            EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f) << k.name;
+            EXPECT_FALSE(physics.raycast({0, 5, z}, {0, -1, 0})) << k.name << " old place z " << z;
+        }
+    }
+}
+
+TEST_F(PhysicsLifecycleTest, SceneryMovedAndThenRemovedOrSwitchedInTheSameFrame) {
+    // Moves that wait for the next step outlive nothing they belong to.
+    enum class Then { Destroy, Deactivate, DeactivateAndActivate, DestroyTheCollider };
+    for (Then then :
+         {Then::Destroy, Then::Deactivate, Then::DeactivateAndActivate, Then::DestroyTheCollider}) {
+        TestWorld w(Time::kPhysicsStep);
+        PhysicsWorld& physics = PhysicsWorld::of(w.world());
+        SceneObject& o = w.object("scenery");
+        auto& box = o.add<BoxCollider>();
+        w.frames(2);
+        o.transform().setPosition({10, 0, 0});
+        switch (then) {
+            case Then::Destroy:
+                w->destroy(o);
+                break;
+            case Then::Deactivate:
+                o.setActive(false);
+                break;
+            case Then::DeactivateAndActivate:
+                o.setActive(false);
+                o.setActive(true);
+                break;
+            case Then::DestroyTheCollider:
+                w->destroy(box);
+                break;
+        }
+        w.frames(2);
+        const bool there = then == Then::DeactivateAndActivate;
+        EXPECT_EQ(physics.raycast({10, 5, 0}, {0, -1, 0}).has_value(), there);
+        EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}));
+        EXPECT_EQ(physics.colliderCount(), there ? 1 : 0);
+        if (then == Then::Destroy) continue;
+        // Still moved by code afterwards: met (or not) where it is now.
+        o.transform().setPosition({20, 0, 0});
+        w.frames(1);
+        EXPECT_EQ(physics.raycast({20, 5, 0}, {0, -1, 0}).has_value(), there);
+    }
+}
+
 TEST_F(PhysicsLifecycleTest, ColliderTurnedIntoATriggerStopsStopping) {
     ground();
     SceneObject& shelf = box("shelf", {0, 1, 0}, 1.0f, 0);
