@@ -67,8 +67,7 @@ void BM_CityUiDrawList(benchmark::State& state) {
     state.counters["laid_out"] = workedOut / frames;
     state.counters["redrawn"] = redrawn / frames;
     state.counters["vertices"] = static_cast<double>(list.vertices.size());
-    state.counters["nodes"] =
-        static_cast<double>(ui.layout(city.world).nodes().size());
+    state.counters["nodes"] = static_cast<double>(ui.layout(city.world).nodes().size());
 }
 BENCHMARK(BM_CityUiDrawList)
     ->Unit(benchmark::kMicrosecond)
@@ -92,6 +91,9 @@ void BM_CityUiUnchanged(benchmark::State& state) {
         benchmark::DoNotOptimize(list.vertices.data());
     }
 }
-BENCHMARK(BM_CityUiUnchanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CityUiUnchanged)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace
