@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "mission/startmission_QVD1.h"
+#include "StartedCity.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -37,27 +37,8 @@ struct LoadedCity {
     sb::World world;
     std::string error;
 
-    LoadedCity() {
-        sb::setLogEcho(false);
-        sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
-        if (!sb::SceneManager::of(world).loadScene("City")) {
-            error = sb::SceneManager::of(world).lastError();
-            return;
-        }
-        // The briefing holds the game until its start button: pressed once the briefing is up,
-        // so the frames measured are those of play (HUD up, timer running, the follow camera
-        // on the robot), not of a level waiting behind its dialog.
-        world.frame(kStep);
-        world.frame(kStep);
-        auto* start = world.findComponent<startmission_QVD1>();
-        if (!start) {
-            error = "City has no mission start";
-            return;
-        }
-        start->StartMission();
-        for (int i = 0; i < 100; ++i)
-            world.frame(kStep);
-        if (!world.findComponent<TrafficSpawner>()) error = "City has no traffic";
+    LoadedCity() : error(bench::startCity(world, kStep, 100)) {
+        if (error.empty() && !world.findComponent<TrafficSpawner>()) error = "City has no traffic";
     }
 };
 

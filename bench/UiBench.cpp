@@ -5,10 +5,7 @@
 
 #include <chrono>
 
-#include "mission/startmission_QVD1.h"
-#include "platform/content/SceneManager.h"
-#include "platform/core/Assets.h"
-#include "platform/core/Log.h"
+#include "StartedCity.h"
 #include "platform/core/World.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiSystem.h"
@@ -23,24 +20,7 @@ struct PlayingCity {
     sb::World world;
     std::string error;
 
-    PlayingCity() {
-        sb::setLogEcho(false);
-        sb::Assets::setContentRoots({SHIFTBOT_GENERATED_CONTENT_DIR, SHIFTBOT_CONTENT_DIR});
-        if (!sb::SceneManager::of(world).loadScene("City")) {
-            error = sb::SceneManager::of(world).lastError();
-            return;
-        }
-        world.frame(kFrame);
-        world.frame(kFrame);
-        auto* start = world.findComponent<startmission_QVD1>();
-        if (!start) {
-            error = "City has no mission start";
-            return;
-        }
-        start->StartMission();
-        for (int i = 0; i < 6 * 60; ++i)
-            world.frame(kFrame);
-    }
+    PlayingCity() : error(bench::startCity(world, kFrame, 6 * 60)) {}
 };
 
 // After each frame of play (untimed): the draw list, as the renderer asks for it.
