@@ -184,8 +184,15 @@ class Tab {
     await this.touch('touchEnd', []);
   }
   // A key as a keyboard sends it: the DOM's key, code and keyCode (SDL reads keyCode), with
-  // the canvas focused as a player's click would leave it.
-  async key(name) {
+  // the canvas focused as a player's click would leave it. Presses go one after the other: a
+  // press asked for while the last one is still held would reach the game as that key's
+  // auto-repeat, which a button ignores.
+  key(name) {
+    const press = (this.lastKey ?? Promise.resolve()).then(() => this.pressKey(name));
+    this.lastKey = press.catch(() => {});
+    return press;
+  }
+  async pressKey(name) {
     const keys = { Enter: { code: 'Enter', keyCode: 13, text: '\r' }, Escape: { code: 'Escape', keyCode: 27 } };
     const k = keys[name];
     await this.evaluate("document.getElementById('canvas').focus()");
