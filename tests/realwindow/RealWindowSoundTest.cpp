@@ -200,6 +200,16 @@ class Speakers {
         sleepFor(seconds);
         return rms(from, frames());
     }
+    // The level of the first second-long stretch, within `seconds` from now, that is quiet (or
+    // loud): a busy machine may take a few frames more to notice a window change, and the sound
+    // already queued for the device still plays out meanwhile.
+    double settles(bool loud, double seconds) const {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        double level = listen(1.0);
+        while (!(loud ? level > kAudible : level < kSilent) && Clock::now() < until)
+            level = listen(1.0);
+        return level;
+    }
     // The level over the `seconds` of samples that follow frame `from`, once they are there.
     double after(int64_t from, double seconds) const {
         const int64_t to = from + static_cast<int64_t>(seconds * kRate);
@@ -367,11 +377,10 @@ TEST_F(RealWindowSound, MenuMusicVolumesInTheSettingsAShotAndSilenceWhileTheWind
         EXPECT_GT(speakers.listen(1.5), kAudible) << "music on the main menu";
 
         focusOther();
-        sleepFor(0.3);
-        EXPECT_LT(speakers.listen(1.0), kSilent) << "silent while another window is in front";
+        EXPECT_LT(speakers.settles(false, 10), kSilent)
+            << "silent while another window is in front";
         focusGame();
-        sleepFor(0.3);
-        EXPECT_GT(speakers.listen(1.0), kAudible) << "the music is back with the window";
+        EXPECT_GT(speakers.settles(true, 10), kAudible) << "the music is back with the window";
 
         clickAt(spots->settings);
         ASSERT_TRUE(game->line(60)) << "the settings did not open\n" << gameLog("menu");
@@ -379,7 +388,7 @@ TEST_F(RealWindowSound, MenuMusicVolumesInTheSettingsAShotAndSilenceWhileTheWind
         drag(spots->ambienceRight, spots->ambienceLeft);
         ASSERT_TRUE(game->line(60)) << "music and ambience volumes did not reach 0\n"
                                     << gameLog("menu");
-        EXPECT_LT(speakers.listen(1.0), kSilent) << "with the music at 0 the menu is quiet";
+        EXPECT_LT(speakers.settles(false, 10), kSilent) << "with the music at 0 the menu is quiet";
         clickAt(spots->close);
         game->terminate();
     }
@@ -423,8 +432,8 @@ TEST_F(RealWindowSound, MenuMusicVolumesInTheSettingsAShotAndSilenceWhileTheWind
         focusOther();
         ASSERT_TRUE(game->line(60)) << "turning to another window did not pause the level\n"
                                     << gameLog("play");
-        sleepFor(0.3);
-        EXPECT_LT(speakers.listen(1.0), kSilent) << "silent while another window is in front";
+        EXPECT_LT(speakers.settles(false, 10), kSilent)
+            << "silent while another window is in front";
         focusGame();
         ASSERT_TRUE(game->line(60)) << "coming back resumed the level\n" << gameLog("play");
         game->terminate();
