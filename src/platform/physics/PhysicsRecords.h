@@ -49,11 +49,14 @@ struct BodyRecord {
     Vec3 pendingVelocityChange{0};              // forces collected since the last step
     size_t index = 0;                           // in PhysicsWorld::bodies_
     bool inWorld = false;
-    bool queued = false;        // waiting for a rebuild
-    bool dynamic = false;       // built as a dynamic (not kinematic) body
-    bool activeBefore = false;  // awake when the step began (its last move is written back)
-    bool forced = false;        // in PhysicsWorld::forced_
-    bool offsetParts = false;   // some parts sit on objects below the body's own
+    bool queued = false;             // waiting for a rebuild
+    bool dynamic = false;            // built as a dynamic (not kinematic) body
+    bool activeBefore = false;       // awake when the step began (its last move is written back)
+    bool forced = false;             // in PhysicsWorld::forced_
+    bool syncing = false;            // in this step's PhysicsWorld::bodiesToSync_
+    bool kinematicToSave = false;    // in PhysicsWorld's list of kinematic states to save
+    size_t dynamicIndex = SIZE_MAX;  // in PhysicsWorld::dynamic_
+    bool offsetParts = false;        // some parts sit on objects below the body's own
 };
 
 struct ColliderRecord {

@@ -76,6 +76,50 @@ bool sameScale(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
+// Bullet's world with one change that leaves every answer as it was. Each step Bullet works
+// out every kinematic body's velocity from the pose it had when the last step began and the
+// pose it has now, and the physics sets both at every teleport: a body that did not move (nor
+// joined, nor had its velocity written) since its last step would get exactly the velocity it
+// has, so only the others are worked out (in a city, the cars that drive, not those that wait,
+// and without a walk over all the scenery to find them).
+class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void toSave(BodyRecord& b) {
+        if (b.kinematicToSave) return;
+        b.kinematicToSave = true;
+        toSave_.push_back(&b);
+    }
+    void forget(BodyRecord& b) {
+        if (b.kinematicToSave) std::erase(toSave_, &b);
+        b.kinematicToSave = false;
+    }
+
+  protected:
+    void saveKinematicState(btScalar step) override {
+        if (step != savedStep_) {
+            // Velocities are per second: a step of another length changes every one of them.
+            savedStep_ = step;
+            btDiscreteDynamicsWorld::saveKinematicState(step);
+        } else {
+            for (BodyRecord* b : toSave_) {
+                btRigidBody& rb = *b->rb;
+                if (b->inWorld && rb.isKinematicObject() &&
+                    rb.getActivationState() != ISLAND_SLEEPING)
+                    rb.saveKinematicState(step);
+            }
+        }
+        for (BodyRecord* b : toSave_)
+            b->kinematicToSave = false;
+        toSave_.clear();
+    }
+
+  private:
+    std::vector<BodyRecord*> toSave_;
+    btScalar savedStep_ = -1;
+};
+
 uint32_t layerBit(int layer) {
     return 1u << ((layer >= 0 && layer < 32) ? layer : 0);
 }
@@ -90,8 +134,8 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<Broadphase>(kDebrisGroup)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get())),
       emptyShape_(std::make_unique<btEmptyShape>()) {
     world_->setGravity(bt::vec(gravity_));
     // Sleeping and static objects keep their bounds; whatever moves them updates them.
@@ -259,6 +303,10 @@ void PhysicsWorld::bodyDestroyed(RigidBody& body) {
         body.record_->component = nullptr;
         body.record_ = nullptr;
     }
+}
+
+void PhysicsWorld::kinematicVelocityWritten(BodyRecord& b) {
+    if (b.inWorld && !b.dynamic) world_->toSave(b);
 }
 
 void PhysicsWorld::bodyVelocityChange(BodyRecord& b, const Vec3& dv) {
@@ -463,6 +511,11 @@ void PhysicsWorld::removeFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.rb.get());
     b.inWorld = false;
+    world_->forget(b);
+    if (b.dynamicIndex != SIZE_MAX) {
+        swapRemove(dynamic_, b.dynamicIndex, &BodyRecord::dynamicIndex);
+        b.dynamicIndex = SIZE_MAX;
+    }
 }
 
 void PhysicsWorld::build(BodyRecord& b) {
@@ -562,6 +615,12 @@ void PhysicsWorld::build(BodyRecord& b) {
     rb.setDeactivationTime(0);
     b.inWorld = true;
     b.dynamic = !kinematic;
+    if (kinematic) {
+        world_->toSave(b);
+    } else {
+        b.dynamicIndex = dynamic_.size();
+        dynamic_.push_back(&b);
+    }
 
     t.clearChanged();
     for (ColliderRecord* p : b.parts)
@@ -729,7 +788,11 @@ void PhysicsWorld::teleport(BodyRecord& b) {
     btTransform pose = bt::pose(t.position(), t.rotation());
     b.rb->setWorldTransform(pose);
     b.rb->setInterpolationWorldTransform(pose);
-    if (b.dynamic) b.rb->activate(true);
+    if (b.dynamic) {
+        b.rb->activate(true);
+    } else {
+        world_->toSave(b);
+    }
     // Teleports are taken over just before the step, and the step brings the box of every
     // active body up to date itself: a moved car's box is worked out once per step, not twice.
     if (!b.rb->isActive()) world_->updateSingleAabb(b.rb.get());
@@ -771,26 +834,29 @@ void PhysicsWorld::syncFromTransforms() {
     for (TransformWatch* tw : changesRead_) {
         auto& w = static_cast<WatchedTransform&>(*tw);
         if (!w.transform || !w.transform->hasChanged()) continue;
-        for (BodyRecord* b : w.bodies) {
-            if (b->inWorld) bodiesToSync_.push_back(b);
-        }
+        auto toSync = [this](BodyRecord* b) {
+            if (!b->inWorld || b->syncing) return;
+            b->syncing = true;
+            bodiesToSync_.push_back(b);
+        };
+        for (BodyRecord* b : w.bodies)
+            toSync(b);
         for (ColliderRecord* c : w.colliders) {
             if (c->own) {
                 // Every collider on the transform moved, not only the first one looked at.
                 c->moved = true;
                 if (!c->body) standaloneToSync_.push_back(c);
-            } else if (c->body && c->body->inWorld && c->body->offsetParts) {
-                bodiesToSync_.push_back(c->body);
+            } else if (c->body && c->body->offsetParts) {
+                toSync(c->body);
             }
         }
     }
     std::sort(bodiesToSync_.begin(), bodiesToSync_.end(),
               [](const BodyRecord* a, const BodyRecord* b) { return a->index < b->index; });
-    bodiesToSync_.erase(std::unique(bodiesToSync_.begin(), bodiesToSync_.end()),
-                        bodiesToSync_.end());
 
     for (BodyRecord* bp : bodiesToSync_) {
         BodyRecord& b = *bp;
+        b.syncing = false;
         Transform& t = *b.transform;
         if (t.hasChanged()) {
             teleport(b);
@@ -822,9 +888,8 @@ void PhysicsWorld::syncFromTransforms() {
             }
         }
     }
-    for (auto& up : bodies_) {
-        BodyRecord& b = *up;
-        if (!b.inWorld || !b.dynamic) continue;
+    for (BodyRecord* bp : dynamic_) {
+        BodyRecord& b = *bp;
         btRigidBody& rb = *b.rb;
         b.activeBefore = rb.isActive();
         b.preStepVelocity = b.activeBefore ? bt::vec(rb.getLinearVelocity()) : Vec3(0);

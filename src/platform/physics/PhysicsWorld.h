@@ -128,6 +128,8 @@ class PhysicsWorld : public WorldSystem {
     void bodyChanged(RigidBody& b);  // mass, kinematic or rotation freeze: rebuilt
     void bodyDestroyed(RigidBody& b);
     void bodyVelocityChange(BodyRecord& b, const Vec3& dv);
+    // A kinematic body's velocity was written: worked out again at the next step.
+    void kinematicVelocityWritten(BodyRecord& b);
 
     // Structure: where each collider belongs, and the Bullet objects for it.
     void flush();
@@ -187,7 +189,8 @@ class PhysicsWorld : public WorldSystem {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    class DynamicsWorld;
+    std::unique_ptr<DynamicsWorld> world_;
     std::unique_ptr<btCollisionShape> emptyShape_;  // for bodies without solid colliders
     ShapeCache shapes_;
     ContactTracker contacts_;
@@ -199,6 +202,7 @@ class PhysicsWorld : public WorldSystem {
     std::vector<ColliderRecord*> standalone_;  // colliders with their own Bullet object
     std::vector<ColliderRecord*> riders_;      // those of them that ride on a body
     std::vector<BodyRecord*> forced_;          // bodies with forces waiting for the step
+    std::vector<BodyRecord*> dynamic_;         // dynamic bodies in the simulation
     std::vector<ColliderRecord*> queuedColliders_;
     std::vector<BodyRecord*> queuedBodies_;
     std::vector<btCollisionObject*> wokenStatics_;  // static objects moved: awake for a step

@@ -88,7 +88,10 @@ void RigidBody::setFreezeRotation(bool on) {
     freezeRotation_ = on;
     if (!record_ || !record_->rb) return;
     record_->rb->setAngularFactor(on ? 0.0f : 1.0f);
-    if (on) record_->rb->setAngularVelocity(btVector3(0, 0, 0));
+    if (on) {
+        record_->rb->setAngularVelocity(btVector3(0, 0, 0));
+        physics_->kinematicVelocityWritten(*record_);
+    }
 }
 
 void RigidBody::setDebris(bool on) {
