@@ -858,7 +858,8 @@ void PhysicsWorld::syncFromTransforms() {
         BodyRecord& b = *bp;
         b.syncing = false;
         Transform& t = *b.transform;
-        if (t.hasChanged()) {
+        const bool bodyMoved = t.hasChanged();
+        if (bodyMoved) {
             teleport(b);
             t.clearChanged();
         }
@@ -866,12 +867,20 @@ void PhysicsWorld::syncFromTransforms() {
             for (ColliderRecord* p : b.parts) {
                 Transform& pt = *p->transform;
                 if (&pt == &t || !pt.hasChanged()) continue;
-                pt.clearChanged();
                 // A part that only went along with its body keeps its offset and scale: worked
                 // out again from the moved world poses they would differ by rounding alone.
                 uint32_t stamp = 0;
                 const bool stamped = partStamp(b, *p, stamp);
-                if (stamped && p->offsetStamped && stamp == p->offsetStamp) continue;
+                if (stamped && p->offsetStamped && stamp == p->offsetStamp) {
+                    // While its body keeps moving the part stays marked (and listed, to be
+                    // looked at again next step): clearing the mark would have the body's
+                    // next move walk every level down to it again (a car's body, chassis and
+                    // hull each frame) only to mark it once more. Its own moves still show in
+                    // the stamp. Once the body stands still the mark is cleared.
+                    if (!bodyMoved) pt.clearChanged();
+                    continue;
+                }
+                pt.clearChanged();
                 if (!sameScale(p->builtScale, pt.lossyScale())) {
                     queue(*p);
                     rescaled_ = true;

@@ -101,6 +101,22 @@ TEST_F(RigidBodyTest, APartBelowAMovingBodyGoesAlongAndFollowsMovesBelowTheBody)
     steps(1);
     EXPECT_NEAR(top(3.5f), 2.3f, 1e-3f) << "stretched, after the car moved on";
     EXPECT_LT(top(4.5f), 0);
+    // Moves below the body made while it keeps moving, step after step, are followed as well
+    // as those made while it stands.
+    for (int i = 0; i < 20; ++i) {
+        car.transform().setPosition(car.transform().position() + car.transform().forward() * 0.25f);
+        if (i == 10) hull.transform().setLocalPosition({0, 0.8f, 0});
+        if (i == 15) chassis.transform().setLocalPosition({0, 1.2f, 0});
+        steps(1);
+        if (i == 10) {
+            EXPECT_NEAR(top(1.5f), 2.8f, 1e-3f) << "the hull lifted while driving";
+        }
+    }
+    EXPECT_NEAR(top(1.5f), 3.0f, 1e-3f) << "the chassis lifted while driving";
+    steps(3);
+    hull.transform().setLocalPosition({0, 0.3f, 0});
+    steps(1);
+    EXPECT_NEAR(top(1.5f), 2.5f, 1e-3f) << "the hull lowered in the car standing";
 }
 
 TEST_F(RigidBodyTest, KinematicBodyPushesDynamicBodiesAndIsNotPushed) {
