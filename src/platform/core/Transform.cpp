@@ -158,12 +158,18 @@ void Transform::updateWorld() const {
         const Transform& p = *parent_;
         p.updateWorld();
         // A link that adds nothing (a car's body over its root) takes its parent's matrix as
-        // it is: multiplying by the identity would give the same numbers.
-        world_ = localIdentity_
-                     ? p.world_
-                     : composeAffine(p.world_, trs(localPosition_, localRotation_, localScale_));
+        // it is, and one below a parent that adds nothing its own: multiplying by the identity
+        // would give the same numbers.
+        if (localIdentity_)
+            world_ = p.world_;
+        else if (p.worldIdentity_)
+            world_ = trs(localPosition_, localRotation_, localScale_);
+        else
+            world_ = composeAffine(p.world_, trs(localPosition_, localRotation_, localScale_));
+        worldIdentity_ = localIdentity_ && p.worldIdentity_;
     } else {
         world_ = trs(localPosition_, localRotation_, localScale_);
+        worldIdentity_ = localIdentity_;
     }
     dirty_ = false;
     allBelowMarked_ = false;
@@ -180,17 +186,13 @@ void Transform::updateRotation() const {
     rotationDirty_ = false;
 }
 
-const Mat4& Transform::localToWorld() const {
-    updateWorld();
-    return world_;
-}
-
 Mat4 Transform::worldToLocal() const {
-    return glm::inverse(localToWorld());
-}
-
-Vec3 Transform::position() const {
-    return Vec3(localToWorld()[3]);
+    const Mat4& m = localToWorld();
+    if (worldIdentity_) return m;
+    // The inverse of an affine matrix: that of its 3x3 part, and the translation taken back
+    // through it (a quarter of the work of a general 4x4 inverse).
+    const glm::mat3 inv = glm::inverse(glm::mat3(m));
+    return Mat4(Vec4(inv[0], 0), Vec4(inv[1], 0), Vec4(inv[2], 0), Vec4(-(inv * Vec3(m[3])), 1));
 }
 
 Quat Transform::rotation() const {
@@ -203,26 +205,29 @@ Vec3 Transform::lossyScale() const {
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
+Vec3 Transform::parentPoint(const Vec3& p) const {
+    const Transform& pt = *parent_;
+    (void)pt.localToWorld();
+    return pt.worldIdentity_ ? p : Vec3(pt.worldToLocal() * Vec4(p, 1));
+}
+
+Quat Transform::parentRotation(const Quat& q) const {
+    const Transform& pt = *parent_;
+    (void)pt.localToWorld();
+    return pt.worldIdentity_ ? q : glm::inverse(pt.rotation()) * q;
+}
+
 void Transform::setPosition(const Vec3& p) {
-    if (parent_) {
-        setLocalPosition(Vec3(parent_->worldToLocal() * Vec4(p, 1)));
-    } else {
-        setLocalPosition(p);
-    }
+    setLocalPosition(parent_ ? parentPoint(p) : p);
 }
 
 void Transform::setRotation(const Quat& q) {
-    if (parent_) {
-        setLocalRotation(glm::inverse(parent_->rotation()) * q);
-    } else {
-        setLocalRotation(q);
-    }
+    setLocalRotation(parent_ ? parentRotation(q) : q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     if (parent_) {
-        setLocalPositionAndRotation(Vec3(parent_->worldToLocal() * Vec4(p, 1)),
-                                    glm::inverse(parent_->rotation()) * q);
+        setLocalPositionAndRotation(parentPoint(p), parentRotation(q));
     } else {
         setLocalPositionAndRotation(p, q);
     }

@@ -60,7 +60,7 @@ class Transform {
     void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     // World pose
-    Vec3 position() const;
+    Vec3 position() const { return Vec3(localToWorld()[3]); }
     Quat rotation() const;
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
@@ -68,7 +68,10 @@ class Transform {
     void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(math::euler(e)); }
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const {
+        if (dirty_) updateWorld();
+        return world_;
+    }
     Mat4 worldToLocal() const;
 
     Vec3 forward() const { return rotation() * math::kForward; }
@@ -118,6 +121,9 @@ class Transform {
     void updateWorld() const;
     void updateRotation() const;
     void localPoseChanged();
+    // A world point and rotation in the parent's space (there must be a parent).
+    Vec3 parentPoint(const Vec3& p) const;
+    Quat parentRotation(const Quat& q) const;
 
     void noteChange();
 
@@ -139,6 +145,9 @@ class Transform {
     // The local pose is exactly the identity (no offset, no turn, unit scale): the world pose
     // is the parent's as it stands. A car's body, chassis and hull are such links.
     bool localIdentity_ = true;
+    // The world matrix is exactly the identity (every link up to the root adds nothing): what
+    // hangs below it (the cars under the traffic's root) is placed by its local pose alone.
+    mutable bool worldIdentity_ = true;
     bool changed_ = true;
     uint32_t moves_ = 0;
     uint32_t ownMoves_ = 0;

@@ -889,10 +889,23 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
     out.clear();
+    // Every change that could change the answer (an object made, destroyed, retagged, moved to
+    // another parent, switched on or off) moves the activation stamp on.
+    auto kept = activeTagged_.find(tag);
+    if (kept != activeTagged_.end() && kept->second.stamp == activations_) {
+        out.assign(kept->second.objects.begin(), kept->second.objects.end());
+        return;
+    }
     if (const auto* tagged = taggedObjects(tag)) {
+        if (tagged->empty()) return;
+        if (kept == activeTagged_.end()) kept = activeTagged_.emplace(tag, ActiveTagged{}).first;
+        ActiveTagged& active = kept->second;
+        active.objects.clear();
         for (SceneObject* o : *tagged) {
-            if (!o->destroyed_ && o->activeInTree()) out.push_back(o);
+            if (!o->destroyed_ && o->activeInTree()) active.objects.push_back(o);
         }
+        active.stamp = activations_;
+        out.assign(active.objects.begin(), active.objects.end());
         return;
     }
     forEachObject(

@@ -266,6 +266,14 @@ class World {
     uint64_t activations_ = 0;   // see activationStamp()
     mutable uint64_t tagIndexBuilt_ = ~uint64_t{0};
     mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
+    // The active objects of each tag as last looked up, while the activation stamp stays where
+    // it was then: the map and four launchers each asking for the city's cars in one frame
+    // walk its hundred and fifty objects once, not five times.
+    struct ActiveTagged {
+        uint64_t stamp = ~uint64_t{0};
+        std::vector<SceneObject*> objects;
+    };
+    mutable std::map<std::string, ActiveTagged, std::less<>> activeTagged_;
     // The classes of the components that came or went, each with the count of such changes
     // when it last changed (one slot a class: a blast of a hundred blocks is three slots),
     // and the latest one added while it lives: an index that never met the class learns from

@@ -103,6 +103,14 @@ TEST(LookupIndex, LookupsFollowEveryChangeOfTheTree) {
          [](Tagged& t) { t.b->setActive(false); },
          {"a", "c"},
          {"a", "c"}},
+        {"a subtree switched off and on again between lookups is back in its place",
+         [](Tagged& t) {
+             t.b->setActive(false);
+             EXPECT_EQ(names(t.tw->findAllWithTag("Car")), (std::vector<std::string>{"a", "c"}));
+             t.b->setActive(true);
+         },
+         {"a", "b", "b1", "c"},
+         {"a", "b", "b1", "c"}},
         {"a destroyed object is gone in its frame already",
          [](Tagged& t) { t.tw->destroy(*t.b); },
          {"a", "c"},

@@ -4,8 +4,12 @@
 // some of it stale, then check what the next read and the next flag say.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string_view>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -208,6 +212,87 @@ TEST(Transform, AWatchKnowsWhenItsTransformIsGone) {
         EXPECT_NE(w.transform, nullptr);
     }
     EXPECT_EQ(w.transform, nullptr);
+}
+
+// The world matrix, rotation and inverse against the plain product of every local pose up the
+// chain, through steps that switch links between adding nothing and adding a pose (the
+// shortcuts taken for links that add nothing must let go as soon as one adds something).
+TEST(Transform, WorldPoseIsTheProductOfTheLocalPosesThroughEveryKindOfLink) {
+    test::TestWorld tw;
+    SceneObject& root = tw.object("root");
+    SceneObject& mid = tw.object("mid", &root);
+    SceneObject& leaf = tw.object("leaf", &mid);
+    const std::vector<Transform*> chain{&root.transform(), &mid.transform(), &leaf.transform()};
+    auto reference = [&](size_t upTo, Mat4& m, Quat& q) {
+        m = Mat4(1);
+        q = Quat(1, 0, 0, 0);
+        for (size_t i = 0; i <= upTo; ++i) {
+            const Transform& t = *chain[i];
+            m = m * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                glm::scale(Mat4(1), t.localScale());
+            q = glm::normalize(q * t.localRotation());
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Quat turn = math::euler(Vec3(10, 70, -20));
+    const std::vector<Step> steps = {
+        {"all three add nothing", [] {}},
+        {"the root moved and turned",
+         [&] { root.transform().setPositionAndRotation(Vec3(3, 1, -2), turn); }},
+        {"the middle scaled unevenly and mirrored",
+         [&] { mid.transform().setLocalScale(Vec3(2, -0.5f, 1.5f)); }},
+        {"the leaf offset and turned",
+         [&] {
+             leaf.transform().setLocalPositionAndRotation(Vec3(0, 2, 1),
+                                                          math::euler(Vec3(0, -30, 45)));
+         }},
+        {"the middle's scale taken back", [&] { mid.transform().setLocalScale(Vec3(1)); }},
+        {"the root back at the origin, unturned",
+         [&] { root.transform().setPositionAndRotation(Vec3(0), Quat(1, 0, 0, 0)); }},
+        {"the middle offset under a root that adds nothing",
+         [&] { mid.transform().setLocalPosition(Vec3(-4, 0, 0)); }},
+        {"the middle back to adding nothing", [&] { mid.transform().setLocalPosition(Vec3(0)); }},
+        {"the root turned only", [&] { root.transform().setRotation(turn); }},
+    };
+    for (size_t s = 0; s < steps.size(); ++s) {
+        SCOPED_TRACE(steps[s].name);
+        steps[s].act();
+        // Read in a different order each step: the rotation alone first, the leaf before its
+        // parents, or top down.
+        if (s % 3 == 0) (void)leaf.transform().rotation();
+        if (s % 3 == 1) (void)leaf.transform().position();
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Transform& t = *chain[i];
+            Mat4 want;
+            Quat wantRotation;
+            reference(i, want, wantRotation);
+            const Mat4& got = t.localToWorld();
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NEAR(got[c][r], want[c][r], 1e-5)
+                        << t.object().name() << " " << c << "," << r;
+            EXPECT_NEAR(std::fabs(glm::dot(t.rotation(), wantRotation)), 1.0f, 1e-5)
+                << t.object().name();
+            const Mat4 back = t.worldToLocal() * got;
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NEAR(back[c][r], c == r ? 1.0f : 0.0f, 1e-5) << t.object().name();
+        }
+        // A world pose given to the leaf is the one it then has, whatever the links above.
+        const Vec3 target(5, -1, 2);
+        const Quat facing = math::euler(Vec3(0, 120, 0));
+        Transform& lt = leaf.transform();
+        const Vec3 keptPosition = lt.localPosition();
+        const Quat keptRotation = lt.localRotation();
+        lt.setPositionAndRotation(target, facing);
+        expectNear(lt.position(), target, "the leaf placed in the world");
+        EXPECT_NEAR(std::fabs(glm::dot(lt.rotation(), facing)), 1.0f, 1e-5);
+        expectNear(lt.inverseTransformPoint(target), Vec3(0), "the target in the leaf's space");
+        lt.setLocalPositionAndRotation(keptPosition, keptRotation);
+    }
 }
 
 }  // namespace

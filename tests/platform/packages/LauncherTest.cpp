@@ -130,6 +130,36 @@ TEST(Launcher, LockOnIgnoresTargetsOutsideTheConeOrRange) {
     EXPECT_EQ(s.l.target.get(), &s.outside);
 }
 
+// The bounds themselves belong to the cone and the range; a cone of cosine zero or below takes
+// what is beside and behind the launcher too.
+TEST(Launcher, LockOnTakesTargetsRightOnTheEdgesOfTheConeAndRange) {
+    struct Case {
+        const char* what;
+        float aim;  // AimDirection
+        Vec3 at;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"dead ahead at the full range", 0.8f, {0, 0, 200}, true},
+        {"a little past the range", 0.8f, {0, 0, 200.05f}, false},
+        {"at the range, off to the side within the cone", 0.8f, {120, 0, 160}, true},
+        {"right beside with a half-space cone", 0, {50, 0, 0}, true},
+        {"just behind with a half-space cone", 0, {50, 0, -0.01f}, false},
+        {"behind with a cone that takes everything", -1, {0, 0, -50}, true},
+        {"behind and out of range with a cone that takes everything", -1, {0, 0, -201}, false},
+        {"on the launcher itself", -1, {0, 0, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LockScene s;
+        s.outside.setTag("Untagged");
+        s.l.AimDirection = k.aim;
+        s.inside.transform().setPosition(k.at);
+        s.tw.frame();
+        EXPECT_EQ(s.l.lockCandidate(), k.taken ? &s.inside : nullptr);
+    }
+}
+
 TEST(Launcher, LockIsLostWhenTheTargetLeavesAndRestartsOnAnother) {
     LockScene s;
     s.tw.seconds(2.1);

@@ -89,14 +89,23 @@ SceneObject* LauncherBase::bestCandidate() const {
     const Vec3 aim = transform().forward();
     SceneObject* best = nullptr;
     float bestMiss = 0, bestDist = 0;
+    // Most candidates are behind the aim or out of reach: these two tests turn them away
+    // before the square root, and only ever turn away what the exact tests below would (the
+    // squared reach is padded well past the root's rounding).
+    const float reach2 = DistanceLock * DistanceLock * (1.0f + 0x1p-20f);
+    const bool coneInFront = AimDirection > 0;
+    const SceneObject* owner = Owner.get();
     for (const std::string& tag : TargetTag) {
         world().findAllWithTag(tag, tagged_);
         for (SceneObject* o : tagged_) {
-            if (o == Owner.get() || o == &object()) continue;
-            Vec3 to = o->transform().position() - from;
-            float dist = math::length(to);
-            if (dist > DistanceLock || dist <= 0) continue;
+            if (o == owner || o == &object()) continue;
+            const Vec3 to = o->transform().position() - from;
             const float along = glm::dot(aim, to);
+            if (coneInFront && along < 0) continue;
+            const float dist2 = glm::dot(to, to);
+            if (dist2 > reach2) continue;
+            const float dist = std::sqrt(dist2);  // the length, as math::length works it out
+            if (dist > DistanceLock || dist <= 0) continue;
             if (along / dist < AimDirection) continue;
             // The one the shots would meet first: the line of fire passes closest to it, and
             // of two it passes about as close to (within a car's width), the nearer.
