@@ -1,6 +1,9 @@
 // The minimap: what it shows where, and how it turns with its target.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -164,6 +167,47 @@ TEST(Minimap, ShapesReachingPastTheEdgeAreCutOffThereAsTheMapTurns) {
     for (const UiVertex& v : list.vertices)
         arrow = arrow || v.color == s.map->arrowColor;
     EXPECT_TRUE(arrow) << "the arrow in the middle is still drawn";
+}
+
+// A city of roads and buildings of every size while the target drives a long turning way
+// through it: each frame shows exactly the footprints that reach into the rectangle, the ones
+// that came back into reach included.
+TEST(Minimap, ShowsExactlyTheShapesReachingIntoTheRectangleAllAlongAWay) {
+    MapScene s;
+    struct Shape {
+        Vec3 at;
+        float reach;
+    };
+    std::vector<Shape> shapes;
+    for (int i = -12; i <= 12; ++i) {
+        for (int j = -12; j <= 12; ++j) {
+            const Vec3 at(i * 37.0f + (j % 3) * 5.0f, 0, j * 41.0f);
+            const Vec3 size(3.0f + static_cast<float>((i * 7 + j * 3) & 15) * 4.0f, 10,
+                            2.0f + static_cast<float>((i * 5 + j * 11) & 7) * 9.0f);
+            s.thing((i + j) % 4 == 0 ? "Road" : "Building", at, size);
+            // One reference pixel per unit: the footprint's half diagonal in pixels.
+            shapes.push_back({at, 0.5f * std::sqrt(size.x * size.x + size.z * size.z)});
+        }
+    }
+    Vec3 at(0);
+    float heading = 0;
+    for (int f = 0; f < 240; ++f) {
+        SCOPED_TRACE(f);
+        heading += f < 120 ? 2.5f : -4.0f;
+        at += math::euler(Vec3(0, heading, 0)) * Vec3(0, 0, 9);
+        s.player.transform().setPositionAndRotation(at, math::euler(Vec3(0, heading, 0)));
+        s.tw.frame();
+        int want = 0;
+        for (const Shape& sh : shapes) {
+            const Vec2 p = s.map->mapPoint(sh.at);
+            want += std::fabs(p.x) <= 100 + sh.reach && std::fabs(p.y) <= 100 + sh.reach;
+        }
+        EXPECT_EQ(s.map->visibleShapes(), want);
+        int active = 0;
+        for (SceneObject* c : s.mapObj.transform().find("map")->find("layer")->children())
+            active += c->activeSelf();
+        EXPECT_EQ(active, want);
+    }
 }
 
 }  // namespace
