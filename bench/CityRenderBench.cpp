@@ -125,13 +125,15 @@ class BareInstancedDraws {
   public:
     bool init(const sb::RenderQueue& queue, int width, int height, std::string& error) {
         // The renderer's own shader variants: flat meshes lit once a face, smooth ones a pixel
-        // at a time, under the frame's light and fog.
+        // at a time, under the frame's light, with the fog where a batch reaches into it.
         view_ = queue.view();
-        for (const bool flat : {false, true}) {
-            if (!programs_[flat].build("mesh", sb::shaders::kMeshVertex, sb::shaders::kMeshFragment,
-                                       false, error,
-                                       sb::shaders::meshDefines(view_.lit, view_.fog, flat)))
-                return false;
+        for (const bool fog : {false, true}) {
+            for (const bool flat : {false, true}) {
+                if (!programs_[fog][flat].build(
+                        "mesh", sb::shaders::kMeshVertex, sb::shaders::kMeshFragment, false, error,
+                        sb::shaders::meshDefines(view_.lit, view_.fog && fog, flat)))
+                    return false;
+            }
         }
         instances_ = queue.instances();
         batches_ = queue.batches();
@@ -204,18 +206,20 @@ class BareInstancedDraws {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        for (const sb::GlProgram& program : programs_) {
-            program.use();
-            glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
-                               glm::value_ptr(view_.viewProjection));
-            glUniform3fv(program.uniform("uCameraPosition"), 1,
-                         glm::value_ptr(view_.cameraPosition));
-            glUniform3fv(program.uniform("uLightDirection"), 1,
-                         glm::value_ptr(view_.lightDirection));
-            glUniform3fv(program.uniform("uLightColor"), 1, glm::value_ptr(view_.lightColor));
-            glUniform3fv(program.uniform("uAmbient"), 1, glm::value_ptr(view_.ambient));
-            glUniform3fv(program.uniform("uFogColor"), 1, glm::value_ptr(view_.fogColor));
-            glUniform2f(program.uniform("uFogRange"), view_.fogStart, view_.fogEnd);
+        for (const auto& variants : programs_) {
+            for (const sb::GlProgram& program : variants) {
+                program.use();
+                glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
+                                   glm::value_ptr(view_.viewProjection));
+                glUniform3fv(program.uniform("uCameraPosition"), 1,
+                             glm::value_ptr(view_.cameraPosition));
+                glUniform3fv(program.uniform("uLightDirection"), 1,
+                             glm::value_ptr(view_.lightDirection));
+                glUniform3fv(program.uniform("uLightColor"), 1, glm::value_ptr(view_.lightColor));
+                glUniform3fv(program.uniform("uAmbient"), 1, glm::value_ptr(view_.ambient));
+                glUniform3fv(program.uniform("uFogColor"), 1, glm::value_ptr(view_.fogColor));
+                glUniform2f(program.uniform("uFogRange"), view_.fogStart, view_.fogEnd);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(sb::InstanceData));
@@ -233,7 +237,7 @@ class BareInstancedDraws {
             }
             const Mesh& m = meshes_[static_cast<size_t>(b.mesh) * sb::kMeshDetailLevels +
                                     b.detail % sb::kMeshDetailLevels];
-            programs_[m.flat].use();
+            programs_[b.fogged][m.flat].use();
             glBindVertexArray(m.vao);
             glFrontFace(b.mirrored ? GL_CCW : GL_CW);
             // Handed to the driver in the renderer's pieces, so that its threads draw while
@@ -267,7 +271,7 @@ class BareInstancedDraws {
         GLsizei indexCount = 0;
         bool flat = false;
     };
-    sb::GlProgram programs_[2];
+    sb::GlProgram programs_[2][2];  // [fogged][flat]
     sb::FrameView view_;
     std::vector<sb::InstanceData> instances_;
     std::vector<sb::DrawBatch> batches_;

@@ -257,12 +257,16 @@ void GlRenderDevice::uploadInstances(const RenderQueue& queue) {
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
-    // The variants this frame can use: flat and smooth meshes under its light and fog.
+    // The variants this frame can use: flat and smooth meshes under its light, with the fog
+    // (if it has one) and without.
     const FrameView& view = queue.view();
-    const size_t flat = static_cast<size_t>(meshProgramIndex(view.lit, view.fog, true));
-    const size_t smooth = static_cast<size_t>(meshProgramIndex(view.lit, view.fog, false));
-    setMeshUniforms(meshPrograms_[flat], view);
-    if (smooth != flat) setMeshUniforms(meshPrograms_[smooth], view);
+    for (const bool fog : {false, true}) {
+        if (fog && !view.fog) continue;
+        const size_t flat = static_cast<size_t>(meshProgramIndex(view.lit, fog, true));
+        const size_t smooth = static_cast<size_t>(meshProgramIndex(view.lit, fog, false));
+        setMeshUniforms(meshPrograms_[flat], view);
+        if (smooth != flat) setMeshUniforms(meshPrograms_[smooth], view);
+    }
 }
 
 void GlRenderDevice::setMeshUniforms(const MeshProgram& p, const FrameView& view) {
@@ -287,7 +291,8 @@ int GlRenderDevice::drawBatches(const RenderQueue& queue, bool blended) {
             meshes_[static_cast<size_t>(b.mesh) * kMeshDetailLevels + b.detail % kMeshDetailLevels];
         const GlProgram& program =
             meshPrograms_[static_cast<size_t>(
-                              meshProgramIndex(view.lit, view.fog, m.flatFaces && faceLighting_))]
+                              meshProgramIndex(view.lit, view.fog && (b.fogged || !fogOnlyInReach_),
+                                               m.flatFaces && faceLighting_))]
                 .program;
         if (&program != current) {
             program.use();

@@ -53,6 +53,10 @@ class GlRenderDevice : public RenderDevice {
     // Off: flat meshes are lit a pixel at a time too, as smooth ones are (the same picture,
     // at more cost; what lighting once a face is checked against).
     void setFaceLighting(bool on) { faceLighting_ = on; }
+    // Off: batches short of the fog are drawn with it too (the same picture, at more cost: a
+    // software driver pays for the fog's distance at every pixel; what leaving it out is
+    // checked against).
+    void setFogOnlyInReach(bool on) { fogOnlyInReach_ = on; }
 
   private:
     GlRenderDevice() = default;
@@ -94,6 +98,7 @@ class GlRenderDevice : public RenderDevice {
     unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
     bool faceLighting_ = true;
+    bool fogOnlyInReach_ = true;
     std::function<void()> beforeDraw_;
     std::vector<UiDrawCommand> uiCommands_;  // this frame's, as prepared
     // Declared before the passes that use it, so it is still there while they go.

@@ -51,9 +51,11 @@ void RenderQueue::build(const World& world, int width, int height) {
         return;
     }
     // Culling, the coarse cut and the back-to-front order all hang on the camera.
+    // So does which instances the fog reaches.
     const bool viewMoved = !valid_ || view_.viewProjection != lastView_.viewProjection ||
                            view_.cameraPosition != lastView_.cameraPosition ||
-                           orthographic_ != wasOrthographic || pixelsPerUnit_ != wasPixelsPerUnit;
+                           orthographic_ != wasOrthographic || pixelsPerUnit_ != wasPixelsPerUnit ||
+                           view_.fog != lastView_.fog || view_.fogStart != lastView_.fogStart;
     lastView_ = view_;
 
     dirty_.fill(viewMoved);
@@ -79,8 +81,9 @@ void RenderQueue::build(const World& world, int width, int height) {
     std::array<bool, kBuckets> had{};
     for (int i = 0; i < kBuckets; ++i) {
         if (!dirty_[i]) continue;
-        had[i] = !opaque_[i].empty() || !blended_[i].empty();
+        had[i] = !opaque_[i].empty() || !opaqueFogged_[i].empty() || !blended_[i].empty();
         opaque_[i].clear();
+        opaqueFogged_[i].clear();
         blended_[i].clear();
     }
     for (const Drawn& d : drawn_) {
@@ -88,34 +91,40 @@ void RenderQueue::build(const World& world, int width, int height) {
         InstanceData data{d.rows[0], d.rows[1], d.rows[2], d.material.color,
                           Vec4(d.material.emission, 0)};
         if (d.material.transparent()) {
-            blended_[d.bucket].push_back({glm::length(d.centre - view_.cameraPosition), data});
+            blended_[d.bucket].push_back(
+                {glm::length(d.centre - view_.cameraPosition), d.fogged, data});
         } else {
-            opaque_[d.bucket].push_back(data);
+            (d.fogged ? opaqueFogged_ : opaque_)[d.bucket].push_back(data);
         }
     }
 
     // Counted where there was or is something to draw.
     for (int i = 0; i < kBuckets; ++i) {
-        if (dirty_[i] && (had[i] || !opaque_[i].empty() || !blended_[i].empty()))
+        if (dirty_[i] &&
+            (had[i] || !opaque_[i].empty() || !opaqueFogged_[i].empty() || !blended_[i].empty()))
             ++rebuilt_.batches;
     }
 
     instances_.clear();
     batches_.clear();
-    auto emit = [&](int bucket, bool blended, size_t count) {
+    auto emit = [&](int bucket, bool blended, bool fogged, size_t count) {
         DrawBatch b;
         b.mesh = static_cast<PrimitiveMesh>(bucket / (4 * kMeshDetailLevels));
         b.detail = static_cast<uint8_t>(bucket / 4 % kMeshDetailLevels);
         b.blended = blended;
         b.mirrored = (bucket & 1) != 0;
+        b.fogged = fogged;
         b.first = static_cast<uint32_t>(instances_.size() - count);
         b.count = static_cast<uint32_t>(count);
         batches_.push_back(b);
     };
     for (int i = 0; i < kBuckets; ++i) {
-        if (opaque_[i].empty()) continue;
-        instances_.insert(instances_.end(), opaque_[i].begin(), opaque_[i].end());
-        emit(i, false, opaque_[i].size());
+        for (const bool fogged : {false, true}) {
+            const auto& list = (fogged ? opaqueFogged_ : opaque_)[i];
+            if (list.empty()) continue;
+            instances_.insert(instances_.end(), list.begin(), list.end());
+            emit(i, false, fogged, list.size());
+        }
     }
     for (int i = 0; i < kBuckets; ++i) {
         auto& list = blended_[i];
@@ -126,9 +135,16 @@ void RenderQueue::build(const World& world, int width, int height) {
                 return a.distance > b.distance;
             });
         }
-        for (const Blended& e : list)
-            instances_.push_back(e.data);
-        emit(i, true, list.size());
+        // The order is what the picture hangs on: a change between in and out of the fog's
+        // reach starts another call rather than another order.
+        size_t run = 0;
+        for (size_t k = 0; k < list.size(); ++k) {
+            instances_.push_back(list[k].data);
+            if (k + 1 == list.size() || list[k + 1].fogged != list[k].fogged) {
+                emit(i, true, list[k].fogged, k + 1 - run);
+                run = k + 1;
+            }
+        }
     }
 }
 
@@ -195,9 +211,10 @@ int RenderQueue::place(Drawn& d, bool viewMoved, bool& changed) {
         return -1;
     }
     d.culled = false;
+    const float distance = glm::length(d.centre - view_.cameraPosition);
+    d.fogged = inFog(distance, d.radius);
     int detail = 0;
     if (hasCoarseDetail(r.mesh)) {
-        float distance = glm::length(d.centre - view_.cameraPosition);
         float pixels = orthographic_ ? d.radius * pixelsPerUnit_
                                      : d.radius * pixelsPerUnit_ / std::max(distance, 1e-3f);
         if (pixels < kCoarseBelowPixels) detail = 1;
@@ -212,6 +229,15 @@ bool RenderQueue::inView(const Vec3& centre, float radius) const {
         if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
     }
     return true;
+}
+
+bool RenderQueue::inFog(float distance, float radius) const {
+    if (!view_.fog) return false;
+    // The shader measures from points interpolated across a triangle, which may stray a hair
+    // outside the bounding sphere; a sliver of margin keeps those in the fog's reach. Written
+    // so that anything not a number (a far or broken pose, a fog start of NaN) counts as in it.
+    const float margin = 0.01f + 1e-4f * std::abs(view_.fogStart);
+    return !(distance + radius + margin <= view_.fogStart);
 }
 
 void RenderQueue::collectSprite(const SpriteRenderer& s) {

@@ -29,13 +29,17 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 80);
 
-// A run of instances drawn with one call: same mesh, same blending, same handedness.
+// A run of instances drawn with one call: same mesh, same blending, same handedness, and
+// all of them in reach of the fog or all short of it.
 struct DrawBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     uint8_t detail = 0;     // which cut of the mesh (see primitiveMeshData)
     bool blended = false;   // colours with alpha below 1: drawn after the opaque ones
     bool mirrored = false;  // a negative scale turns the triangles' winding around
-    uint32_t first = 0;     // into RenderQueue::instances()
+    // Some point of some instance may lie as far as the fog starts. The others are drawn
+    // without it: every pixel of theirs would take none of the fog colour.
+    bool fogged = false;
+    uint32_t first = 0;  // into RenderQueue::instances()
     uint32_t count = 0;
 };
 
@@ -77,9 +81,12 @@ struct FrameView {
 // Gathers, once per frame, everything the main camera will draw: mesh renderers of active
 // objects grouped into instanced batches (one per mesh, detail, blending and handedness,
 // whatever their colours), with instances outside the view left out. Round meshes smaller
-// than kCoarseBelowPixels (radius on screen) take the coarse cut. Blended instances are
-// sorted back to front inside their batch. World-space sprites are drawn in order of their
-// sortingOrder, then back to front.
+// than kCoarseBelowPixels (radius on screen) take the coarse cut. Under fog, the instances
+// that lie wholly nearer than the fog starts are drawn without it, in batches of their own
+// (opaque: before those in reach of the fog; blended: wherever their back-to-front place is,
+// so a run of those gets a call of its own). Blended instances are sorted back to front inside
+// their batch. World-space sprites are drawn in order of their sortingOrder, then back to
+// front.
 //
 // Built from what changed: the scene is walked for its renderers only when objects came,
 // went, were shown, hidden or moved to another parent (the world's activation stamp); a
@@ -111,6 +118,7 @@ class RenderQueue {
     static constexpr int kBuckets = kPrimitiveMeshCount * kMeshDetailLevels * 4;
     struct Blended {
         float distance;
+        bool fogged;
         InstanceData data;
     };
     void setUpView(const Camera* camera, int width, int height);
@@ -138,12 +146,14 @@ class RenderQueue {
         Material material;
         int bucket = -1;  // where it went last frame; -1 for nowhere
         bool culled = false;
+        bool fogged = false;  // as DrawBatch::fogged, for this instance alone
     };
     void walk(const SceneObject& object);
     // Its bucket this frame (-1: not drawn), and whether it changed since the last.
     int place(Drawn& d, bool viewMoved, bool& changed);
     void collectSprite(const SpriteRenderer& sprite);
     bool inView(const Vec3& centre, float radius) const;
+    bool inFog(float distance, float radius) const;
     void emitSprites();
 
     FrameView view_;
@@ -152,7 +162,8 @@ class RenderQueue {
     // (orthographic).
     float pixelsPerUnit_ = 0;
     bool orthographic_ = false;
-    std::array<std::vector<InstanceData>, kBuckets> opaque_;
+    // Short of the fog, and in its reach.
+    std::array<std::vector<InstanceData>, kBuckets> opaque_, opaqueFogged_;
     std::array<std::vector<Blended>, kBuckets> blended_;
     std::vector<Drawn> drawn_;
     // In walk order: the first enabled one of each is the one that counts.

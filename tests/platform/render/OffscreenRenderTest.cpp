@@ -234,6 +234,53 @@ TEST_F(OffscreenScene, LightingOnceAFaceDrawsWhatPerPixelLightingDraws) {
     }
 }
 
+TEST_F(OffscreenScene, WhatLiesShortOfTheFogIsDrawnAsTheFoggedShaderDrawsIt) {
+    // From well short of the fog's start to past its end, opaque and blended, flat and round,
+    // small and large: some batches short of the fog, some in its reach, blended ones in
+    // both, one after the other.
+    for (int i = 0; i < 12; ++i) {
+        const float z = 2.5f + 1.5f * static_cast<float>(i);
+        const float x = static_cast<float>(i % 4) - 1.5f;
+        const float c = static_cast<float>(i) / 12.0f;
+        put(i % 3 ? PrimitiveMesh::Cube : PrimitiveMesh::Sphere, Vec3(x, -0.6f, z),
+            Vec4(c, 1 - c, 0.5f, 1))
+            .transform()
+            .setEulerAngles(Vec3(10, 30 * static_cast<float>(i), 0));
+        put(PrimitiveMesh::Cube, Vec3(-x, 0.6f, z + 0.7f), Vec4(1 - c, 0.4f, c, 0.5f));
+    }
+    put(PrimitiveMesh::Plane, Vec3(0, -1.5f, 10), Vec4(0.5f, 0.5f, 0.5f, 1))
+        .transform()
+        .setLocalScale(Vec3(4));
+    auto& env = tw.add<Environment>("env");
+    env.fog = true;
+    env.fogColor = Vec3(0.6f, 0.7f, 0.8f);
+    env.fogStart = 8;
+    env.fogEnd = 16;
+    auto& sun = tw.add<Light>("sun");
+    sun.transform().setEulerAngles(Vec3(35, -50, 0));
+    sun.ambientColor = Vec3(0.25f);
+
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "lit " << lit);
+        sun.setEnabled(lit);
+        window_->device().setFogOnlyInReach(false);
+        render();
+        const std::vector<uint8_t> foggedEverywhere = pixels_;
+        window_->device().setFogOnlyInReach(true);
+        render();
+        ASSERT_EQ(pixels_.size(), foggedEverywhere.size());
+        int differing = 0;
+        for (size_t i = 0; i < pixels_.size(); ++i)
+            differing += pixels_[i] != foggedEverywhere[i];
+        EXPECT_EQ(differing, 0);
+        int near = 0, inFog = 0;
+        for (const DrawBatch& b : renderer_->queue().batches())
+            (b.fogged ? inFog : near) += 1;
+        EXPECT_GE(near, 3) << "opaque flat, round and blended batches short of the fog";
+        EXPECT_GE(inFog, 3);
+    }
+}
+
 TEST(OffscreenEs, TheShadersBuildAndDrawUnderOpenGlEs3) {
     WindowOptions o;
     o.offscreen = true;

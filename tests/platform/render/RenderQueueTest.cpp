@@ -208,7 +208,8 @@ void expectSameAsFresh(const World& world, const RenderQueue& kept, const char* 
     for (size_t i = 0; i < fresh.batches().size(); ++i) {
         const DrawBatch &a = kept.batches()[i], &b = fresh.batches()[i];
         EXPECT_TRUE(a.mesh == b.mesh && a.detail == b.detail && a.blended == b.blended &&
-                    a.mirrored == b.mirrored && a.first == b.first && a.count == b.count)
+                    a.mirrored == b.mirrored && a.fogged == b.fogged && a.first == b.first &&
+                    a.count == b.count)
             << "batch " << i;
     }
     EXPECT_EQ(kept.culled(), fresh.culled());
@@ -283,6 +284,119 @@ TEST_F(Queue, WhatChangedIsDrawnAsAFreshQueueWouldDrawIt) {
             EXPECT_LE(queue.rebuilt().batches, c.mostBatches) << c.what;
             EXPECT_LE(queue.rebuilt().posed, 2) << c.what;
         }
+    }
+}
+
+// A unit cube reaches sqrt(3)/2 from its centre.
+constexpr float kCubeReach = 0.8660254f;
+
+TEST_F(Queue, InstancesWhollyShortOfTheFogAreDrawnWithoutIt) {
+    auto& env = tw.add<Environment>("env");
+    env.fog = true;
+    env.fogStart = 50;
+    env.fogEnd = 100;
+    struct Case {
+        const char* what;
+        float z;
+        float scale;
+        bool fogged;
+    };
+    const Case cases[] = {
+        {"near", 10, 1, false},
+        {"its far corner a few centimetres short of the start", 50 - kCubeReach - 0.05f, 1, false},
+        {"its far corner a hair short of the start", 50 - kCubeReach - 0.001f, 1, true},
+        {"its centre short, its far side past", 49.5f, 1, true},
+        {"near but big enough to reach the start", 10, 90, true},
+        {"in the fog", 70, 1, true},
+        {"past the fog's end", 300, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& r = box(Vec3(0, 0, c.z));
+        r.transform().setLocalScale(Vec3(c.scale));
+        env.fog = true;
+        build();
+        ASSERT_EQ(queue.batches().size(), 1u);
+        EXPECT_EQ(queue.batches()[0].fogged, c.fogged);
+        env.fog = false;
+        build();
+        ASSERT_EQ(queue.batches().size(), 1u);
+        EXPECT_FALSE(queue.batches()[0].fogged) << "without fog nothing is in its reach";
+        tw.world().destroy(r.object());
+        tw.frame();
+    }
+
+    // A fog start that is not a number leaves nothing out of the fog.
+    env.fog = true;
+    env.fogStart = std::nanf("");
+    box(Vec3(0, 0, 10));
+    build();
+    ASSERT_EQ(queue.batches().size(), 1u);
+    EXPECT_TRUE(queue.batches()[0].fogged);
+}
+
+TEST_F(Queue, OpaqueInstancesShortOfTheFogComeFirstAndBlendedOnesKeepTheirOrder) {
+    auto& env = tw.add<Environment>("env");
+    env.fog = true;
+    env.fogStart = 40;
+    env.fogEnd = 80;
+    for (float z : {60.0f, 10.0f, 45.0f, 20.0f})
+        box(Vec3(0, 0, z));
+    // Back to front, the big one nearer than the fog start reaches into it; the small ones
+    // farther than it do not: in, out, in, out, out.
+    const float blended[][2] = {{50, 1}, {38, 1}, {30, 40}, {20, 1}, {12, 1}};
+    for (const auto& b : blended)
+        box(Vec3(0, 0, b[0]), PrimitiveMesh::Cube, Vec4(1, 1, 1, 0.5f))
+            .transform()
+            .setLocalScale(Vec3(b[1]));
+    build();
+
+    ASSERT_EQ(queue.batches().size(), 6u);
+    const DrawBatch &near = queue.batches()[0], &far = queue.batches()[1];
+    EXPECT_FALSE(near.fogged);
+    EXPECT_EQ(near.count, 2u);
+    EXPECT_TRUE(far.fogged);
+    EXPECT_EQ(far.count, 2u);
+    EXPECT_EQ(queue.instances()[near.first].row2.w, 10) << "in the order they were found";
+    EXPECT_EQ(queue.instances()[near.first + 1].row2.w, 20);
+
+    const bool fogged[] = {true, false, true, false};
+    const uint32_t counts[] = {1, 1, 1, 2};
+    uint32_t next = far.first + far.count;
+    for (int i = 0; i < 4; ++i) {
+        const DrawBatch& b = queue.batches()[static_cast<size_t>(2 + i)];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(b.blended);
+        EXPECT_EQ(b.fogged, fogged[i]);
+        EXPECT_EQ(b.count, counts[i]);
+        EXPECT_EQ(b.first, next) << "one run after the other";
+        next += b.count;
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(queue.instances()[far.first + far.count + static_cast<uint32_t>(i)].row2.w,
+                  blended[i][0])
+            << "back to front, whatever the fog";
+}
+
+TEST_F(Queue, AFogThatMovesUnderAStillCameraSortsTheInstancesAgain) {
+    auto& env = tw.add<Environment>("env");
+    env.fog = true;
+    env.fogStart = 100;
+    for (int i = 0; i < 8; ++i)
+        box(Vec3(0, 0, 10 + 10 * static_cast<float>(i)));
+    box(Vec3(0, 0, 45), PrimitiveMesh::Cube, Vec4(1, 1, 1, 0.5f));
+    build();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the fog starts nearer", [&] { env.fogStart = 35; }},
+        {"the fog goes", [&] { env.fog = false; }},
+        {"the fog comes back", [&] { env.fog = true; }},
+        {"the fog's end alone moves", [&] { env.fogEnd = 500; }},
+    };
+    for (const auto& [what, make] : changes) {
+        make();
+        tw.frame();
+        build();
+        expectSameAsFresh(tw.world(), queue, what);
     }
 }
 
