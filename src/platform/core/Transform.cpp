@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -186,13 +187,47 @@ void Transform::updateRotation() const {
     rotationDirty_ = false;
 }
 
+namespace {
+
+// The inverse of a world matrix's 3x3 part, when it has one: a scale of zero somewhere up the
+// chain flattens an axis and leaves none (the general inverse comes out inf/NaN).
+bool exactInverse(const glm::mat3& m, glm::mat3& inv) {
+    inv = glm::inverse(m);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (!std::isfinite(inv[c][r])) return false;
+    return true;
+}
+
+// Without an inverse each axis is taken back on its own and a flattened one gives 0, so that
+// asking where a point lies in a flattened object stays finite.
+glm::mat3 axisInverse(const glm::mat3& m) {
+    glm::mat3 inv(0.0f);
+    for (int a = 0; a < 3; ++a) {
+        const float len2 = glm::dot(m[a], m[a]);
+        if (len2 > 0 && std::isfinite(len2)) {
+            const Vec3 row = m[a] / len2;
+            for (int c = 0; c < 3; ++c)
+                inv[c][a] = row[c];
+        }
+    }
+    return inv;
+}
+
+// The inverse of an affine matrix from that of its 3x3 part: the translation taken back through
+// it (a quarter of the work of a general 4x4 inverse).
+Mat4 affineInverse(const glm::mat3& inv, const Mat4& m) {
+    return Mat4(Vec4(inv[0], 0), Vec4(inv[1], 0), Vec4(inv[2], 0), Vec4(-(inv * Vec3(m[3])), 1));
+}
+
+}  // namespace
+
 Mat4 Transform::worldToLocal() const {
     const Mat4& m = localToWorld();
     if (worldIdentity_) return m;
-    // The inverse of an affine matrix: that of its 3x3 part, and the translation taken back
-    // through it (a quarter of the work of a general 4x4 inverse).
-    const glm::mat3 inv = glm::inverse(glm::mat3(m));
-    return Mat4(Vec4(inv[0], 0), Vec4(inv[1], 0), Vec4(inv[2], 0), Vec4(-(inv * Vec3(m[3])), 1));
+    glm::mat3 inv;
+    if (!exactInverse(glm::mat3(m), inv)) inv = axisInverse(glm::mat3(m));
+    return affineInverse(inv, m);
 }
 
 Quat Transform::rotation() const {
@@ -207,8 +242,14 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::parentPoint(const Vec3& p) const {
     const Transform& pt = *parent_;
-    (void)pt.localToWorld();
-    return pt.worldIdentity_ ? p : Vec3(pt.worldToLocal() * Vec4(p, 1));
+    const Mat4& m = pt.localToWorld();
+    if (pt.worldIdentity_) return p;
+    glm::mat3 inv;
+    if (exactInverse(glm::mat3(m), inv)) return Vec3(affineInverse(inv, m) * Vec4(p, 1));
+    // Below a flattened parent only some world points can be reached: the local position moves
+    // as far as it can towards `p` and keeps what it had along the flattened axes.
+    const Vec3 now = Vec3(m * Vec4(localPosition_, 1));
+    return localPosition_ + axisInverse(glm::mat3(m)) * (p - now);
 }
 
 Quat Transform::parentRotation(const Quat& q) const {

@@ -295,5 +295,55 @@ TEST(Transform, WorldPoseIsTheProductOfTheLocalPosesThroughEveryKindOfLink) {
     }
 }
 
+// A parent scaled to zero along some axis has no inverse: a world position asked of a child
+// moves it as far as the flattened parent allows (along the other axes) and keeps its local
+// offset along the flattened ones; asking where a world point lies in the flattened parent
+// gives 0 along those axes. Nothing comes out inf or NaN.
+TEST(Transform, AChildOfAParentFlattenedToZeroScaleStaysFinite) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        Quat turn;
+        Vec3 wantLocal;     // the child's local position after setPosition(world)
+        Vec3 wantInParent;  // inverseTransformPoint(world) of the parent
+    };
+    const Vec3 world(7, 5, -3);  // parent at (1, 2, 3): the point is (6, 3, -6) away
+    const Quat none(1, 0, 0, 0);
+    const std::vector<Case> cases = {
+        {"flat along x", Vec3(0, 2, 1), none, Vec3(4, 1.5f, -6), Vec3(0, 1.5f, -6)},
+        {"flat along y and z", Vec3(3, 0, 0), none, Vec3(2, 1, 2), Vec3(2, 0, 0)},
+        {"flat everywhere", Vec3(0), none, Vec3(4, 1, 2), Vec3(0)},
+        {"flat along x, turned a quarter about y", Vec3(0, 1, 1),
+         math::angleAxis(90, Vec3(0, 1, 0)), Vec3(4, 3, 6), Vec3(0, 3, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        SceneObject& parent = tw.object("parent");
+        SceneObject& child = tw.object("child", &parent);
+        parent.transform().setPositionAndRotation(Vec3(1, 2, 3), c.turn);
+        parent.transform().setLocalScale(c.scale);
+        child.transform().setLocalPosition(Vec3(4, 1, 2));
+
+        expectNear(parent.transform().inverseTransformPoint(world), c.wantInParent,
+                   "the point in the parent");
+        child.transform().setPosition(world);
+        expectNear(child.transform().localPosition(), c.wantLocal, "the child's local position");
+        const Mat4 back = parent.transform().worldToLocal();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_TRUE(std::isfinite(back[col][row])) << col << "," << row;
+    }
+    // Scaled back up, the child is where it was asked to be along every axis it could reach.
+    test::TestWorld tw;
+    SceneObject& parent = tw.object("parent");
+    SceneObject& child = tw.object("child", &parent);
+    parent.transform().setLocalScale(Vec3(0, 1, 1));
+    child.transform().setLocalPosition(Vec3(4, 0, 0));
+    child.transform().setPosition(Vec3(9, 5, 6));
+    parent.transform().setLocalScale(Vec3(1));
+    expectNear(child.transform().position(), Vec3(4, 5, 6), "the child scaled back up");
+}
+
 }  // namespace
 }  // namespace sb
