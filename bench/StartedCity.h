@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "mission/TimeController_QVD1.h"
 #include "mission/startmission_QVD1.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Assets.h"
@@ -27,6 +28,12 @@ inline std::string startCity(sb::World& world, float dt, int frames) {
     start->StartMission();
     for (int i = 0; i < frames; ++i)
         world.frame(dt);
+    // The level's countdown (200 s, 10 000 frames at 50 a second) would run out within a
+    // long measurement, and its time-up dialog holds the game: the frames after it would be
+    // those of a paused level. It still counts down, from far enough.
+    auto* clock = world.findComponent<TimeController_QVD1>();
+    if (!clock) return "City has no countdown";
+    clock->timeToCompleteLevel = 1e5f;
     return {};
 }
 
