@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/packages/effects/ParticleEffect.h"
 #include "platform/packages/effects/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQueue.h"
 #include "support/TestWorld.h"
 
 namespace sb {
@@ -71,6 +75,40 @@ TEST(Effects, AnEffectThatNeverEndsIsCutAtItsMaxLifeTime) {
     EXPECT_TRUE(r);
     tw.seconds(0.7);
     EXPECT_FALSE(r);
+}
+
+TEST(Effects, SpentParticlesAreHiddenWithoutShowingOrHidingAnyObject) {
+    test::TestWorld tw(0.05f);
+    auto& camera = tw.add<Camera>("Main Camera");
+    camera.object().setTag("MainCamera");
+    auto& ps = tw.add<ParticleSystem>("p");
+    ps.transform().setPosition(Vec3(0, 0, 10));
+    ps.burst = 6;
+    ps.rate = 10;
+    ps.duration = 0.3f;
+    ps.lifeMin = 0.2f;
+    ps.lifeMax = 1.2f;
+    ps.speedMin = ps.speedMax = 0;
+    ps.destroyWhenDone = false;
+    RenderQueue queue;
+    size_t mostAlive = 0;
+    std::vector<uint64_t> stamps;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        tw.frame();
+        mostAlive = std::max(mostAlive, ps.particles().size());
+        stamps.push_back(tw.world().activationStamp());
+        queue.build(tw.world(), 320, 180);
+        EXPECT_EQ(queue.instances().size(), ps.particles().size()) << "one quad a live particle";
+    }
+    EXPECT_TRUE(ps.finished());
+    EXPECT_EQ(ps.transform().childCount(), static_cast<int>(mostAlive))
+        << "a spent billboard is taken again by the next particle";
+    // Billboards were made while the count of live particles rose to its peak; their dying off
+    // (most of the frames) leaves the objects as they are.
+    const auto moved = std::adjacent_find(stamps.rbegin(), stamps.rend(), std::not_equal_to<>());
+    const auto still = static_cast<int>(moved - stamps.rbegin());
+    EXPECT_GE(still, 25) << "frames since the last object was made, shown or hidden";
 }
 
 TEST(Effects, ParticlesFadeAndGrowOverTheirLife) {

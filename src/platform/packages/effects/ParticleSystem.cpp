@@ -92,13 +92,18 @@ void ParticleSystem::syncBillboards() {
         SceneObject* b = billboards_[i].get();
         if (!b) continue;
         bool live = i < particles_.size();
-        if (b->activeSelf() != live) b->setActive(live);
+        auto* mr = b->component<MeshRenderer>();
+        // A spent billboard waits for the next particle with its renderer off, its object
+        // still shown: showing or hiding an object has everyone who keeps a view of the
+        // scene's objects (the renderer's list, the tag lists) look at all of them again, and
+        // an explosion's particles die off one by one over seconds.
+        if (mr && mr->enabled() != live) mr->setEnabled(live);
         if (!live) continue;
         const Particle& p = particles_[i];
         Transform& t = b->transform();
         t.setPositionAndRotation(p.position, facing * math::angleAxis(p.spin, math::kForward));
         t.setLocalScale(Vec3(sizeOf(p)) / parentScale);
-        if (auto* mr = b->component<MeshRenderer>()) {
+        if (mr) {
             if (Material* m = mr->material(0)) {
                 // Glowing particles light themselves; smoke takes the scene's light.
                 Vec4 c = colorOf(p);
