@@ -8,11 +8,17 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "world/RoadGraph.h"
 
 using namespace sb;
+
+namespace {
+// Goes up whenever a driver is made or goes: what lies below a driver may have changed.
+uint64_t gDriverChanges = 0;
+}  // namespace
 
 SB_REFLECT(TrafficDriver, sb::Behaviour) {
     r.field("cruiseSpeed", &TrafficDriver::cruiseSpeed)
@@ -38,6 +44,7 @@ SB_REFLECT(TrafficDriver, sb::Behaviour) {
         .describe("The junction the car drives to (-1 before it is placed)");
     r.field("blocked", &TrafficDriver::blocked)
         .describe("Something is in the car's way this frame");
+    r.classWide("gDriverChanges", &gDriverChanges);
 }
 
 namespace {
@@ -84,6 +91,64 @@ bool taggedPlayerAbove(const SceneObject& o) {
     }
     return false;
 }
+
+// Whether the scenery (the colliders without a body) is only ever roadside to a look-ahead
+// ray: none of it lies below a driver or an object tagged "Player". Worked out again only when
+// the physics' static colliders, the objects (made, destroyed, moved to another parent,
+// switched on or off, tagged) or the drivers changed. A collider on or below an object the
+// physics simulates a body for is part of a body, never scenery: when every driver and every
+// object tagged "Player" has such a body (every car and the player do), the answer needs no
+// look at the scenery itself.
+class TrafficLookout : public WorldSystem {
+  public:
+    static TrafficLookout& of(World& world) {
+        if (auto* l = world.system<TrafficLookout>()) return *l;
+        return world.addSystem<TrafficLookout>();
+    }
+
+    bool sceneryOnly(const World& world, const PhysicsWorld& physics) {
+        if (known_ && statics_ == physics.staticCollidersStamp() &&
+            activations_ == world.activationStamp() && drivers_ == gDriverChanges)
+            return sceneryOnly_;
+        bool onBodies = true;
+        for (const TrafficDriver* d : world.findComponents<TrafficDriver>(true)) {
+            // Below a switched-off object nothing is in the simulation.
+            if (d->object().activeInTree() && !physics.bodyAbove(d->object())) {
+                onBodies = false;
+                break;
+            }
+        }
+        if (onBodies) {
+            world.findAllWithTag("Player", players_);
+            for (const SceneObject* p : players_) {
+                if (!physics.bodyAbove(*p)) {
+                    onBodies = false;
+                    break;
+                }
+            }
+        }
+        bool only = true;
+        if (!onBodies) {
+            physics.forEachStaticCollider([&](Collider& c) {
+                if (only &&
+                    (c.object().componentAbove<TrafficDriver>() || taggedPlayerAbove(c.object())))
+                    only = false;
+            });
+        }
+        sceneryOnly_ = only;
+        known_ = true;
+        statics_ = physics.staticCollidersStamp();
+        activations_ = world.activationStamp();
+        drivers_ = gDriverChanges;
+        return sceneryOnly_;
+    }
+
+  private:
+    bool known_ = false;
+    bool sceneryOnly_ = false;
+    uint64_t statics_ = 0, activations_ = 0, drivers_ = 0;
+    std::vector<SceneObject*> players_;
+};
 
 }  // namespace
 
@@ -207,9 +272,24 @@ void TrafficDriver::enterJunction() {
     piece_ = makeCurve(e1, control, s2);
 }
 
+TrafficDriver::TrafficDriver() {
+    ++gDriverChanges;
+}
+
+TrafficDriver::~TrafficDriver() {
+    ++gDriverChanges;
+}
+
 float TrafficDriver::obstacleAhead(const Vec3& origin, const Vec3& dir, float& otherSpeed) {
     otherSpeed = 0;
-    auto hit = PhysicsWorld::of(world()).raycast(origin, dir, lookAhead, kAllLayers, false);
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    // What stops a car is on a body (another car, the player, anything loose) or belongs to a
+    // car or the player; the roadside never does. A ray that can meet nothing on a body, in a
+    // world whose scenery is all roadside, is not cast: it could only have found the roadside.
+    if (!physics.rayMayMeetBody(origin, dir, lookAhead) &&
+        TrafficLookout::of(world()).sceneryOnly(world(), physics))
+        return -1;
+    auto hit = physics.raycast(origin, dir, lookAhead, kAllLayers, false);
     if (!hit || !hit->object) return -1;
     if (auto* other = hit->object->componentAbove<TrafficDriver>()) {
         if (other == this) return -1;

@@ -50,6 +50,8 @@ class TrafficDriver : public sb::Behaviour {
     void setEngineAudible(bool on);
     bool engineAudible() const { return engineOn_; }
 
+    TrafficDriver();
+    ~TrafficDriver() override;
     void onStart() override;
     void onFrame() override;
 

@@ -273,6 +273,44 @@ TEST(TrafficDriver, StopsBehindThePlayerAndACarAheadButNotForCrossingTraffic) {
     EXPECT_GT(d.speed, 1);
 }
 
+// What belongs to the player or to a car stops a car even when it is scenery to the physics (a
+// collider without a body); the rest of the scenery is roadside and never does.
+TEST(TrafficDriver, StopsForBodilessPartsOfThePlayerOrOfACarButNotForOtherScenery) {
+    enum Owner { Nobody, Player, BelowPlayer, BelowCar };
+    for (Owner owner : {Nobody, Player, BelowPlayer, BelowCar}) {
+        SCOPED_TRACE(owner);
+        Street s;
+        SceneObject& car = s.car("sedan", 0, 1, 0);
+        TrafficDriver& d = Street::driver(car);
+        SceneObject& post = s.tw.object("post");
+        post.transform().setPosition(Vec3(2, 1, 35));
+        post.add<BoxCollider>().setSize(Vec3(1.5f, 2, 1.5f));
+        if (owner == Player) post.setTag("Player");
+        if (owner == BelowPlayer || owner == BelowCar) {
+            SceneObject& holder = s.tw.object("holder");
+            if (owner == BelowPlayer) holder.setTag("Player");
+            // A driver switched off, facing the same way, on an object without a body.
+            if (owner == BelowCar) holder.add<TrafficDriver>().setEnabled(false);
+            post.transform().setParent(&holder.transform());
+        }
+        bool everBlocked = false;
+        for (int i = 0; i < 8 * 60; ++i) {  // eight seconds
+            s.tw.frames(1);
+            everBlocked = everBlocked || d.blocked;
+        }
+        if (owner == Nobody) {
+            EXPECT_FALSE(everBlocked);
+            EXPECT_GT(car.transform().position().z, 40) << "drove through the roadside";
+            continue;
+        }
+        EXPECT_TRUE(d.blocked);
+        EXPECT_NEAR(d.speed, 0, 1e-3f);
+        const float front = car.transform().position().z + d.frontOffset.z;
+        EXPECT_GE(35 - 0.75f - front, d.stopGap - 0.3f) << "stopped too close";
+        EXPECT_LT(35 - 0.75f - front, d.stopGap + 1.0f) << "stopped too far back";
+    }
+}
+
 // Bad data in the graph: links out of range, to themselves, listed twice or left half are
 // skipped; lookups out of range give nothing rather than reading past the lists.
 TEST(RoadGraph, SkipsBrokenLinksAndAnswersOutOfRangeLookupsWithNothing) {

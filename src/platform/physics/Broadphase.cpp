@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btAabbUtil2.h>
 
 namespace sb {
@@ -275,8 +276,75 @@ class Broadphase::RestingGrid {
     int width_ = 1, height_ = 1;
 };
 
-Broadphase::Broadphase(int deferredGroup)
-    : deferredGroup_(deferredGroup), resting_(std::make_unique<RestingGrid>()) {}
+Broadphase::Broadphase(int deferredGroup, int untrackedGroups)
+    : deferredGroup_(deferredGroup),
+      untrackedGroups_(untrackedGroups),
+      resting_(std::make_unique<RestingGrid>()) {}
+
+void Broadphase::track(btDbvtProxy& proxy) {
+    auto* o = static_cast<btCollisionObject*>(proxy.m_clientObject);
+    if (!o) return;
+    const int slot = o->getUserIndex2();
+    if (slot < 0 || static_cast<size_t>(slot) >= tracked_.size() || tracked_[slot].object != o)
+        return;
+    // The leaf's box as the moving tree holds it (grown beyond the proxy's own box); should it
+    // go to the resting tree it shrinks to the proxy's box, within this one.
+    const btVector3& mi = proxy.leaf->volume.Mins();
+    const btVector3& mx = proxy.leaf->volume.Maxs();
+    tracked_[slot] = {{mi.x(), mi.y(), mi.z()}, {mx.x(), mx.y(), mx.z()}, o};
+    byXStale_ = true;
+}
+
+bool Broadphase::trackedOverlapping(const btVector3& lo, const btVector3& hi,
+                                    std::vector<const btCollisionObject*>& out) {
+    const auto finiteBox = [](const TrackedBox& b) {
+        return std::isfinite(b.min[0] + b.min[1] + b.min[2] + b.max[0] + b.max[1] + b.max[2]);
+    };
+    if (byXStale_) {
+        if (!byXRebuild_) {
+            for (uint32_t i : byX_) {
+                if (!finiteBox(tracked_[i])) byXRebuild_ = true;
+            }
+        }
+        if (byXRebuild_) {
+            byX_.clear();
+            someNotFinite_ = false;
+            for (uint32_t i = 0; i < tracked_.size(); ++i) {
+                if (finiteBox(tracked_[i]))
+                    byX_.push_back(i);
+                else
+                    someNotFinite_ = true;
+            }
+            byXRebuild_ = someNotFinite_;  // looked at again until all are finite
+        }
+        for (size_t i = 1; i < byX_.size(); ++i) {
+            const uint32_t v = byX_[i];
+            const float key = tracked_[v].min[0];
+            size_t j = i;
+            for (; j > 0 && tracked_[byX_[j - 1]].min[0] > key; --j)
+                byX_[j] = byX_[j - 1];
+            byX_[j] = v;
+        }
+        widest_ = 0;
+        for (uint32_t i : byX_)
+            widest_ = std::max(widest_, tracked_[i].max[0] - tracked_[i].min[0]);
+        byXStale_ = false;
+    }
+    if (someNotFinite_) return false;
+    // A box overlapping in x starts at most the widest extent before lo.x, and before hi.x.
+    const float from = lo.x() - widest_;
+    auto it = std::lower_bound(byX_.begin(), byX_.end(), from,
+                               [&](uint32_t i, float x) { return tracked_[i].min[0] < x; });
+    for (; it != byX_.end(); ++it) {
+        const TrackedBox& b = tracked_[*it];
+        if (b.min[0] > hi.x()) break;
+        // Or'ed as numbers on purpose: five comparisons and one branch.
+        const int apart = int(b.max[0] < lo.x()) | int(b.min[1] > hi.y()) | int(b.min[2] > hi.z()) |
+                          int(b.max[1] < lo.y()) | int(b.max[2] < lo.z());
+        if (apart == 0) out.push_back(b.object);
+    }
+    return true;
+}
 
 Broadphase::~Broadphase() = default;
 
@@ -289,11 +357,28 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
                                                              group, mask, dispatcher);
     m_deferedcollide = deferred;
+    if ((group & untrackedGroups_) == 0 && userPtr) {
+        // The client of a collision world's proxy is its collision object.
+        auto* o = static_cast<btCollisionObject*>(userPtr);
+        o->setUserIndex2(static_cast<int>(tracked_.size()));
+        tracked_.push_back({{0, 0, 0}, {0, 0, 0}, o});
+        byXRebuild_ = true;
+        track(*static_cast<btDbvtProxy*>(proxy));
+    }
     return proxy;
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* p = static_cast<btDbvtProxy*>(proxy);
+    auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+    const int slot = o ? o->getUserIndex2() : -1;
+    if (slot >= 0 && static_cast<size_t>(slot) < tracked_.size() && tracked_[slot].object == o) {
+        tracked_[slot] = tracked_.back();
+        const_cast<btCollisionObject*>(tracked_[slot].object)->setUserIndex2(slot);
+        tracked_.pop_back();
+        o->setUserIndex2(-1);
+        byXStale_ = byXRebuild_ = true;
+    }
     if (p->stage == STAGECOUNT) resting_->remove(p);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
@@ -303,6 +388,7 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     auto* p = static_cast<btDbvtProxy*>(proxy);
     const bool resting = p->stage == STAGECOUNT;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    track(*p);
     // Moved: it leaves the resting tree for the moving one.
     if (resting && p->stage != STAGECOUNT) resting_->remove(p);
 }

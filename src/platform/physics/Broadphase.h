@@ -6,6 +6,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+class btCollisionObject;
+
 namespace sb {
 
 // Bullet's two-tree broadphase with two changes that leave every answer as it was.
@@ -21,9 +23,19 @@ namespace sb {
 // (those whose box the ray meets, by Bullet's own test on the same numbers), in Bullet's order:
 // the moving tree's first, walked as Bullet walks it, then the resting ones in the order that
 // tree's walk would reach them.
+//
+// It also keeps, side by side, the boxes of the proxies outside `untrackedGroups` (the bodies,
+// not the scenery), as large as the boxes its trees test or larger: a question about bodies
+// alone need not walk the trees. Its slot in that list is kept in each collision object's
+// second user index.
 class Broadphase : public btDbvtBroadphase {
   public:
-    explicit Broadphase(int deferredGroup);
+    struct TrackedBox {
+        float min[3], max[3];
+        const btCollisionObject* object;
+    };
+
+    Broadphase(int deferredGroup, int untrackedGroups);
     ~Broadphase() override;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -44,6 +56,11 @@ class Broadphase : public btDbvtBroadphase {
     int64_t indexedQueries() const { return indexed_; }
     int64_t walkedQueries() const { return walked_; }
 
+    // The collision objects of the tracked proxies whose box overlaps `lo`-`hi`, appended in
+    // no particular order; false (and the list unfinished) when some box is not finite.
+    bool trackedOverlapping(const btVector3& lo, const btVector3& hi,
+                            std::vector<const btCollisionObject*>& out);
+
   private:
     class RestingGrid;
     struct Path {
@@ -52,7 +69,19 @@ class Broadphase : public btDbvtBroadphase {
     };
     void sortInWalkOrder(std::vector<btDbvtProxy*>& proxies);
 
+    void track(btDbvtProxy& proxy);
+
     int deferredGroup_;
+    int untrackedGroups_;
+    std::vector<TrackedBox> tracked_;
+    // The finite tracked boxes by their least x, sorted again at the next query after a box
+    // changed (an insertion sort: from one step to the next the order hardly changes); the
+    // others apart. `widest_` is the largest extent in x among the sorted ones.
+    std::vector<uint32_t> byX_;
+    bool someNotFinite_ = false;
+    float widest_ = 0;
+    bool byXStale_ = true;
+    bool byXRebuild_ = true;
     std::unique_ptr<RestingGrid> resting_;
     std::vector<btDbvtProxy*> migrating_;
     std::vector<btDbvtProxy*> found_;

@@ -132,7 +132,7 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<Broadphase>(kDebrisGroup)),
+      broadphase_(std::make_unique<Broadphase>(kDebrisGroup, kStaticGroup | kStaticTriggerGroup)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                              config_.get())),
@@ -484,6 +484,7 @@ void PhysicsWorld::makeStandalone(ColliderRecord& c) {
         wakeForAStep(*obj);
     }
     c.own = std::move(obj);
+    ++standaloneChanges_;
     c.standaloneIndex = standalone_.size();
     standalone_.push_back(&c);
     if (c.body) {
@@ -499,6 +500,7 @@ void PhysicsWorld::dropStandalone(ColliderRecord& c) {
     world_->removeCollisionObject(o);
     std::erase(wokenStatics_, o);
     c.own.reset();
+    ++standaloneChanges_;
     swapRemove(standalone_, c.standaloneIndex, &ColliderRecord::standaloneIndex);
     c.standaloneIndex = SIZE_MAX;
     if (c.riderIndex != SIZE_MAX) {
@@ -1332,6 +1334,80 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     hit.point = origin + dir * hit.distance;
     hit.normal = math::normalizeOrZero(bt::vec(cb.normal));
     return hit;
+}
+
+bool PhysicsWorld::rayMayMeetBody(const Vec3& origin, const Vec3& direction, float maxDistance) {
+    // The ray raycast() casts, from the same numbers.
+    if (torn() || !math::isFinite(origin) || !math::isFinite(direction)) return true;
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0)) return true;
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    const bool unplaced = prepareQuery();
+    const Vec3 dir = direction / len;
+    const btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
+    // All the ray can meet lies in its box, grown by a margin well beyond rounding.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const float slack = 1e-2f + 1e-4f * (std::abs(origin.x) + std::abs(origin.y) +
+                                         std::abs(origin.z) + maxDistance);
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
+    if (unplaced && TestAabbAgainstAabb2(lo, hi, bt::vec(unplacedMin_), bt::vec(unplacedMax_)))
+        return true;
+
+    near_.clear();
+    if (!static_cast<Broadphase&>(*broadphase_).trackedOverlapping(lo, hi, near_)) return true;
+    for (const btCollisionObject* object : near_) {
+        const btCollisionObject& o = *object;
+        if (!math::isFinite(bt::vec(o.getWorldTransform().getOrigin()))) return true;
+        // What the ray's own look at the collider makes of it: boxes, alone or in a compound,
+        // are met only where the ray enters them; other shapes when it passes close.
+        const btCollisionShape& shape = *o.getCollisionShape();
+        float fraction;
+        btVector3 normal;
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            if (segmentEntersBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(),
+                                 o.getWorldTransform(), from, to, fraction, normal))
+                return true;
+            continue;
+        }
+        if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            const int n = compound.getNumChildShapes();
+            bool boxes = true;
+            for (int i = 0; i < n && boxes; ++i)
+                boxes = compound.getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+            if (boxes) {
+                for (int i = 0; i < n; ++i) {
+                    const auto& child = *static_cast<const btBoxShape*>(compound.getChildShape(i));
+                    if (segmentEntersBox(child.getHalfExtentsWithMargin(),
+                                         o.getWorldTransform() * compound.getChildTransform(i),
+                                         from, to, fraction, normal))
+                        return true;
+                }
+                continue;
+            }
+        }
+        if (segmentMayHit(shape, o.getWorldTransform(), from, to)) return true;
+    }
+    return false;
+}
+
+RigidBody* PhysicsWorld::bodyAbove(const SceneObject& object) const {
+    // As owningBody() finds a collider's body.
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        for (const auto& comp : t->object().allComponents()) {
+            if (auto* rb = componentAs<RigidBody>(*comp); rb && rb->record_) return rb;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::forEachStaticCollider(const std::function<void(Collider&)>& fn) const {
+    for (const ColliderRecord* c : standalone_) {
+        if (!c->body) fn(*c->component);
+    }
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius,

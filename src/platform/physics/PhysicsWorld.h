@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -83,6 +84,23 @@ class PhysicsWorld : public WorldSystem {
     std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                          float maxDistance, uint32_t layerMask = kAllLayers,
                                          bool hitTriggers = true);
+    // Whether the ray raycast() casts for the same arguments may meet a collider on a rigid
+    // body (kinematic or dynamic), or one that has not joined the simulation yet. False means
+    // that whatever that ray meets is a collider without a body, or nothing. Much cheaper than
+    // the ray: a few comparisons on each body's box and, for the boxes the ray's box meets, the
+    // test the ray makes on their shapes; no look at the scenery. True whenever unsure.
+    bool rayMayMeetBody(const Vec3& origin, const Vec3& direction,
+                        float maxDistance = std::numeric_limits<float>::infinity());
+    // Every collider in the simulation without a rigid body (the scenery), and a count that
+    // goes up whenever a collider joins or leaves the simulation or gets or loses a body.
+    // Colliders that have not joined yet are not among them (rayMayMeetBody counts those).
+    void forEachStaticCollider(const std::function<void(Collider&)>& fn) const;
+    uint64_t staticCollidersStamp() const { return standaloneChanges_; }
+    // The nearest rigid body on the object or above it that the physics simulates, or null.
+    // Colliders on such an object and below it are parts of a body (this one or one further
+    // down), never scenery.
+    RigidBody* bodyAbove(const SceneObject& object) const;
+
     // Colliders touching or inside the sphere, in the order they first joined the simulation.
     std::vector<Collider*> overlapSphere(const Vec3& centre, float radius,
                                          uint32_t layerMask = kAllLayers, bool hitTriggers = true);
@@ -220,6 +238,8 @@ class PhysicsWorld : public WorldSystem {
     bool unplacedStale_ = true;
     Vec3 unplacedMin_{0}, unplacedMax_{0};
     std::unique_ptr<btCollisionObject> probe_;  // stands for a new collider in a query
+    uint64_t standaloneChanges_ = 0;
+    std::vector<const btCollisionObject*> near_;  // rayMayMeetBody's bodies near the ray
 
     struct IgnoredPair {
         Collider* a;

@@ -40,7 +40,7 @@ void aim(Recorder& r, const btVector3& from, const btVector3& to) {
 // The same world twice: ours and Bullet's plain one, every operation applied to both.
 class Twins {
   public:
-    Twins() : ours_(kUnusedGroup), oursDispatch_(&config_), plainDispatch_(&config_) {}
+    Twins() : ours_(kUnusedGroup, 0), oursDispatch_(&config_), plainDispatch_(&config_) {}
     ~Twins() {
         for (size_t i = 0; i < oursProxies_.size(); ++i) {
             if (!oursProxies_[i]) continue;

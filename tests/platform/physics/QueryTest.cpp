@@ -458,5 +458,90 @@ TEST_F(QueryTest, ANewColliderMovedOrResizedIsMetWhereItIsNow) {
     EXPECT_FALSE(physics().raycast({4, 5, 10}, {0, -1, 0}));
 }
 
+// A car-like kinematic body: its one box three metres ahead of nothing, 4.3 m long, turned
+// about the vertical by `yaw` degrees.
+SceneObject& carAt(TestWorld& tw, const std::string& name, const Vec3& at, float yaw) {
+    SceneObject& car = tw.object(name);
+    car.transform().setPositionAndRotation(at, math::euler(0, yaw, 0));
+    car.add<RigidBody>().setKinematic(true);
+    SceneObject& hull = tw.object(name + "-hull", &car);
+    auto& box = hull.add<BoxCollider>();
+    box.setSize({1.8f, 1.35f, 4.3f});
+    box.setCenter({0, 0.775f, 0});
+    return car;
+}
+
+// A ray that meets a collider on a body is never one rayMayMeetBody rules out, among scenery,
+// cars turned every way and moved by code, bodies of other shapes and a body not yet in the
+// simulation; most rays that meet only scenery or nothing are ruled out.
+TEST_F(QueryTest, RayMayMeetBodyRulesOutOnlyRaysThatMeetNoBody) {
+    ground();
+    Random& rnd = tw->random();
+    for (int i = 0; i < 20; ++i)
+        box("wall" + std::to_string(i), {rnd.range(-40.0f, 40.0f), 1, rnd.range(-40.0f, 40.0f)},
+            rnd.range(2.0f, 4.0f), 0);
+    std::vector<SceneObject*> cars;
+    for (int i = 0; i < 15; ++i)
+        cars.push_back(&carAt(tw, "car" + std::to_string(i),
+                              {rnd.range(-40.0f, 40.0f), 0, rnd.range(-40.0f, 40.0f)},
+                              rnd.range(0.0f, 360.0f)));
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& ball = tw.object("ball" + std::to_string(i));
+        ball.transform().setPosition({rnd.range(-40.0f, 40.0f), 1, rnd.range(-40.0f, 40.0f)});
+        ball.add<SphereCollider>();
+        ball.add<RigidBody>().setUseGravity(false);
+    }
+    SceneObject& pole = tw.object("pole");
+    pole.transform().setPosition({5, 1, 5});
+    pole.add<CapsuleCollider>();
+    pole.add<RigidBody>().setKinematic(true);
+    steps(1);
+    int ruledOut = 0, bodyHits = 0;
+    for (int round = 0; round < 4; ++round) {
+        if (round == 3) box("new", {0, 1, 0}, 3.0f, 1.0f);  // queries meet it before it joins
+        for (int i = 0; i < 500; ++i) {
+            const Vec3 from(rnd.range(-45.0f, 45.0f), rnd.range(0.2f, 3.0f),
+                            rnd.range(-45.0f, 45.0f));
+            const Vec3 dir(rnd.range(-1.0f, 1.0f), rnd.range(-0.2f, 0.2f), rnd.range(-1.0f, 1.0f));
+            const float reach = rnd.range(2.0f, 20.0f);
+            const bool may = physics().rayMayMeetBody(from, dir, reach);
+            auto hit = physics().raycast(from, dir, reach);
+            if (hit && hit->rigidBody) {
+                ++bodyHits;
+                EXPECT_TRUE(may) << hit->object->name() << " from " << from.x << "," << from.y
+                                 << "," << from.z;
+            }
+            ruledOut += may ? 0 : 1;
+        }
+        for (SceneObject* c : cars) {  // drive on and turn, moved by code
+            c->transform().setPositionAndRotation(
+                c->transform().position() + c->transform().forward() * 0.5f,
+                c->transform().rotation() * math::euler(0, 7, 0));
+        }
+        steps(1);
+    }
+    EXPECT_GT(bodyHits, 30);
+    EXPECT_GT(ruledOut, 1000);
+
+    // Bad input is never ruled out.
+    EXPECT_TRUE(physics().rayMayMeetBody({NAN, 0, 0}, {0, 0, 1}, 10));
+    EXPECT_TRUE(physics().rayMayMeetBody({0, 0, 0}, {0, 0, 0}, 10));
+}
+
+// The look-ahead of a car from its bumper does not count its own body, however it is turned:
+// the ray leaves the car's box, which its turned bounding box does not tell.
+TEST_F(QueryTest, RayMayMeetBodyFromABumperLeavesTheCarOut) {
+    for (float yaw : {0.0f, 30.0f, 45.0f, 100.0f, 225.0f}) {
+        SCOPED_TRACE(yaw);
+        SceneObject& car = carAt(tw, "car", {10, 0, -20}, yaw);
+        steps(1);
+        const Vec3 bumper = car.transform().transformPoint({0, 0.7f, 2.4f});
+        EXPECT_FALSE(physics().rayMayMeetBody(bumper, car.transform().forward(), 16));
+        EXPECT_TRUE(physics().rayMayMeetBody(bumper, -car.transform().forward(), 16));
+        tw.world().destroy(car);
+        steps(1);
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
