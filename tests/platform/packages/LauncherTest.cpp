@@ -1,6 +1,11 @@
 // The launcher support of the weapon package: owner, reload, lock-on, torque spin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/packages/weapons/LauncherBase.h"
 #include "support/TestWorld.h"
 
@@ -158,6 +163,140 @@ TEST(Launcher, LockOnTakesTargetsRightOnTheEdgesOfTheConeAndRange) {
         s.tw.frame();
         EXPECT_EQ(s.l.lockCandidate(), k.taken ? &s.inside : nullptr);
     }
+}
+
+// The lock-on's choice worked out one candidate at a time by the rule as it stands: in the
+// cone and within reach, the line of fire passing closest, and of two about as close the
+// nearer; the first found wins a tie.
+SceneObject* ruleChoice(const LauncherBase& l, World& world) {
+    const Vec3 from = l.transform().position();
+    const Vec3 aim = l.transform().forward();
+    SceneObject* best = nullptr;
+    float bestMiss = 0, bestDist = 0;
+    for (const std::string& tag : l.TargetTag) {
+        for (SceneObject* o : world.findAllWithTag(tag)) {
+            if (o == l.Owner.get() || o == &l.object()) continue;
+            const Vec3 to = o->transform().position() - from;
+            const float dist = math::length(to);
+            if (dist > l.DistanceLock || dist <= 0) continue;
+            const float along = glm::dot(aim, to);
+            if (along / dist < l.AimDirection) continue;
+            const float miss = math::length(to - aim * along);
+            const bool closer = miss < bestMiss - LauncherBase::kSameLine;
+            const bool asClose = miss <= bestMiss + LauncherBase::kSameLine;
+            if (!best || closer || (asClose && dist < bestDist)) {
+                best = o;
+                bestMiss = miss;
+                bestDist = dist;
+            }
+        }
+    }
+    return best;
+}
+
+// A lone target stepped float by float across the reach, and across the cone's edge, is
+// taken exactly when the rule takes it, for reaches whose squares are and are not floats.
+TEST(Launcher, LockOnTakesALoneTargetAtTheEdgesExactlyAsTheRuleDoes) {
+    test::TestWorld tw(0.1f);
+    TestLauncher& l = tw.add<TestLauncher>("gun");
+    SceneObject& t = tw.object("target");
+    t.setTag("Enemy");
+    l.Seeker = true;
+    struct Case {
+        float reach, aimCos;
+    };
+    const Case cases[] = {{200, 0.8f}, {199.7f, 0.985f}, {0.3f, 0.5f}, {1234.5f, 0.9999f}};
+    int taken = 0, steps = 0;
+    for (const Case& k : cases) {
+        l.DistanceLock = k.reach;
+        l.AimDirection = k.aimCos;
+        // Along the aim (+Z) through the reach, then sideways through the cone's edge at half
+        // the reach, and ahead through the edge a whisker away (where the squares of the
+        // lengths lose digits).
+        const float slope = std::sqrt(1 - k.aimCos * k.aimCos) / k.aimCos;
+        const float z = k.reach * 0.5f, tiny = 1e-21f;
+        const Vec3 starts[] = {{0, 0, k.reach}, {z * slope, 0, z}, {tiny * slope, 0, tiny}};
+        for (int line = 0; line < 3; ++line) {
+            Vec3 at = starts[line];
+            float& moved = line == 1 ? at.x : at.z;
+            // A float at a time; a whisker ahead, where the rounding is coarser, in wider steps.
+            const int stride = line == 2 ? 1000 : 1;
+            auto step = [&](float towards) {
+                for (int j = 0; j < stride; ++j)
+                    moved = std::nextafter(moved, towards);
+            };
+            for (int i = 0; i < 40; ++i)
+                step(0.0f);
+            for (int i = 0; i < 80; ++i, step(1e30f)) {
+                t.transform().setPosition(at);
+                tw.frame();
+                SceneObject* rule = ruleChoice(l, tw.world());
+                ASSERT_EQ(l.lockCandidate(), rule) << "reach " << k.reach << " cone " << k.aimCos
+                                                   << " at " << at.x << ", " << at.z;
+                taken += rule != nullptr;
+                ++steps;
+            }
+        }
+    }
+    // The steps run across the edges: some are taken and some not.
+    EXPECT_GT(taken, steps / 4);
+    EXPECT_LT(taken, steps * 3 / 4);
+}
+
+// A crowd around a turned launcher, many of it a hair inside or outside the cone's edge or
+// the reach, some on one line at one distance (ties), a few a whisker from the launcher:
+// frame after frame, with the crowd moving and the cone changed, the choice is the rule's.
+TEST(Launcher, LockOnChoosesAsTheRuleDoesInACrowdAtTheEdges) {
+    test::TestWorld tw(0.1f);
+    TestLauncher& l = tw.add<TestLauncher>("gun");
+    l.Seeker = true;
+    l.DistanceLock = 199.7f;  // its square is no float: the reach's edge is rounded
+    l.transform().setEulerAngles({10, 35, 0});
+    uint32_t seed = 7;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const float cosines[] = {0.8f, 0.985f, 0.0f, -0.5f};
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 400; ++i) {
+        SceneObject& o = tw.object("t" + std::to_string(i));
+        o.setTag("Enemy");
+        crowd.push_back(&o);
+    }
+    auto place = [&](float aimCos) {
+        const Vec3 from = l.transform().position();
+        const Quat turn = l.transform().rotation();
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            // An angle off the aim: on the cone's edge to within a few parts in a million,
+            // or anywhere.
+            const float edge = std::acos(std::clamp(aimCos, -1.0f, 1.0f));
+            const float nudge = uniform(-4e-6f, 4e-6f) * (i % 3 == 0 ? 1.0f : 0.0f);
+            const float off = i % 2 == 0 ? edge + nudge : uniform(0, 3.14159f);
+            const float around = uniform(0, 6.28318f);
+            float dist = uniform(0.5f, 260);
+            if (i % 5 == 0) dist = l.DistanceLock * (1 + uniform(-3e-7f, 3e-7f));  // at the reach
+            if (i % 37 == 0) dist = 1e-21f;  // all but on it: the squares lose digits
+            const Vec3 local(std::sin(off) * std::cos(around), std::sin(off) * std::sin(around),
+                             std::cos(off));
+            Vec3 at = from + turn * (local * dist);
+            if (i % 7 == 1) at = crowd[i - 1]->transform().position();  // a tie
+            crowd[i]->transform().setPosition(at);
+        }
+    };
+    int chosen = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        // Half the frames at the origin, where a target can stand a whisker from the launcher.
+        l.transform().setPosition(frame % 8 < 4 ? Vec3(3, 1, -7) : Vec3(0));
+        l.AimDirection = cosines[frame % 4];
+        place(l.AimDirection);
+        tw.frame();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        SceneObject* rule = ruleChoice(l, tw.world());
+        EXPECT_EQ(l.lockCandidate(), rule);
+        chosen += rule != nullptr;
+    }
+    EXPECT_EQ(chosen, 24) << "the crowd always holds a target";
 }
 
 TEST(Launcher, LockIsLostWhenTheTargetLeavesAndRestartsOnAnother) {

@@ -170,8 +170,8 @@ TEST(Minimap, ShapesReachingPastTheEdgeAreCutOffThereAsTheMapTurns) {
 }
 
 // A city of roads and buildings of every size while the target drives a long turning way
-// through it: each frame shows exactly the footprints that reach into the rectangle, the ones
-// that came back into reach included.
+// through it and jumps across and off it: each frame shows exactly the footprints that reach
+// into the rectangle, the ones that came back into reach included.
 TEST(Minimap, ShowsExactlyTheShapesReachingIntoTheRectangleAllAlongAWay) {
     MapScene s;
     struct Shape {
@@ -195,6 +195,10 @@ TEST(Minimap, ShowsExactlyTheShapesReachingIntoTheRectangleAllAlongAWay) {
         SCOPED_TRACE(f);
         heading += f < 120 ? 2.5f : -4.0f;
         at += math::euler(Vec3(0, heading, 0)) * Vec3(0, 0, 9);
+        // Jumps across the city, off it and back onto it: what was shown before a jump goes.
+        if (f == 100) at = Vec3(300, 0, -200);
+        if (f == 180) at = Vec3(2000, 0, 0);
+        if (f == 181) at = Vec3(-100, 0, 50);
         s.player.transform().setPositionAndRotation(at, math::euler(Vec3(0, heading, 0)));
         s.tw.frame();
         int want = 0;
