@@ -30,16 +30,25 @@
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkyCover.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 
-double threadSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double threadSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+// Every thread's, the driver's among them: what the frame cost the cores, whatever the other
+// work on the machine does to the wall clock.
+double processSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // City loaded, its start button pressed and played until the level's loading panel has closed
@@ -84,21 +93,24 @@ struct PlayedCity {
 void BM_CityRender(benchmark::State& state) {
     PlayedCity city(state);
     if (!city.ok()) return;
-    double cpu = 0;
-    double walks = 0, posed = 0, rebuiltBatches = 0;
+    double cpu = 0, allCpu = 0;
+    double walks = 0, posed = 0, rebuiltBatches = 0, sky = 0;
     for (auto _ : state) {
         // The game's frame, then its render step; only the render step is timed.
         city.world.frame(kFrame);
         const auto start = Clock::now();
         const double cpuStart = threadSeconds();
+        const double allStart = processSeconds();
         city.renderer->onRender(city.world);
         cpu += threadSeconds() - cpuStart;
         const sb::RenderQueue::Rebuilt& again = city.renderer->queue().rebuilt();
         walks += again.walked ? 1 : 0;
         posed += again.posed;
         rebuiltBatches += again.batches;
+        sky += city.window->device().skyPixels();
         city.window->device().finish();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        allCpu += processSeconds() - allStart;
     }
     const sb::RenderStats& stats = city.renderer->stats();
     state.counters["draw_calls"] = stats.drawCalls;
@@ -107,11 +119,15 @@ void BM_CityRender(benchmark::State& state) {
     // What the main thread spends building and submitting the frame, before the wait.
     const auto frames = static_cast<double>(state.iterations());
     state.counters["submit_cpu_ms"] = benchmark::Counter(cpu * 1e3 / frames);
+    state.counters["frame_cpu_ms"] = benchmark::Counter(allCpu * 1e3 / frames);
     // What the queue built again a frame: the share of frames that walked the scene, the
     // renderers whose pose was worked out again, the batches whose list was rebuilt.
     state.counters["queue_walks"] = benchmark::Counter(walks / frames);
     state.counters["posed"] = benchmark::Counter(posed / frames);
     state.counters["rebuilt_batches"] = benchmark::Counter(rebuiltBatches / frames);
+    // The share of the picture the sky pass was drawn over.
+    state.counters["sky_share"] = benchmark::Counter(
+        sky / frames / (city.window->width() * static_cast<double>(city.window->height())));
 }
 BENCHMARK(BM_CityRender)
     ->Unit(benchmark::kMillisecond)
@@ -119,6 +135,23 @@ BENCHMARK(BM_CityRender)
     ->MinTime(2.0)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+
+// What working out where the sky can show costs the main thread, for the played city's frame.
+void BM_CitySkyCover(benchmark::State& state) {
+    PlayedCity city(state);
+    if (!city.ok()) return;
+    city.renderer->onRender(city.world);
+    const sb::RenderQueue& queue = city.renderer->queue();
+    sb::SkyCover cover;
+    for (auto _ : state) {
+        cover.build(queue.view(), queue.instances(), queue.batches());
+        benchmark::DoNotOptimize(cover.rects().data());
+    }
+    state.counters["rects"] = static_cast<double>(cover.rects().size());
+    state.counters["sky_share"] =
+        cover.pixels() / (city.window->width() * static_cast<double>(city.window->height()));
+}
+BENCHMARK(BM_CitySkyCover)->Unit(benchmark::kMicrosecond);
 
 // The same instance lists, drawn by the plainest loop GL allows.
 class BareInstancedDraws {
@@ -292,13 +325,18 @@ void BM_CityInstancedDraws(benchmark::State& state) {
     }
     int calls = bare.draw();
     city.window->device().finish();
+    double allCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double allStart = processSeconds();
         calls = bare.draw();
         city.window->device().finish();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        allCpu += processSeconds() - allStart;
     }
     state.counters["draw_calls"] = calls;
+    state.counters["frame_cpu_ms"] =
+        benchmark::Counter(allCpu * 1e3 / static_cast<double>(state.iterations()));
     state.counters["instances"] = static_cast<double>(city.renderer->queue().instances().size());
 }
 BENCHMARK(BM_CityInstancedDraws)

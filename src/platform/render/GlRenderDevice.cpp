@@ -70,11 +70,18 @@ bool GlRenderDevice::init(bool gles, int width, int height, std::string& error) 
                               reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     }
     glBindVertexArray(0);
-    skyLoc_ = {skyProgram_.uniform("uSkyBasis"), skyProgram_.uniform("uSkyTop"),
-               skyProgram_.uniform("uSkyHorizon"), skyProgram_.uniform("uSkyGround")};
+    skyLoc_ = {skyProgram_.uniform("uViewport"), skyProgram_.uniform("uSkyFromPixel"),
+               skyProgram_.uniform("uSkyTop"), skyProgram_.uniform("uSkyHorizon"),
+               skyProgram_.uniform("uSkyGround")};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glBindVertexArray(0);
 
     glGenBuffers(1, &instanceBuffer_);
-    glGenVertexArrays(1, &emptyVao_);
     for (size_t i = 0; i < meshes_.size(); ++i) {
         const MeshData& data = primitiveMeshData(static_cast<PrimitiveMesh>(i / kMeshDetailLevels),
                                                  static_cast<int>(i % kMeshDetailLevels));
@@ -128,7 +135,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
-    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteVertexArrays(1, &skyVao_);
     glDeleteRenderbuffers(1, &colorRb_);
     glDeleteRenderbuffers(1, &depthRb_);
     glDeleteFramebuffers(1, &fbo_);
@@ -204,15 +212,17 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
         sceneHidden = dropHiddenUi(*ui, width_, height_, uiCommands_);
     }
     int calls = 0;
+    skyPixels_ = 0;
     if (view.hasCamera && !sceneHidden) {
         uploadInstances(queue);
         // Opaque surfaces first; the sky behind them, only where they left the far plane
         // untouched (a city street leaves a strip of it: shading the whole screen first cost
         // the software driver a full-screen pass); then what blends with them, sprites
-        // before blended meshes.
+        // before blended meshes. The sky pass counts as one call even when the meshes left
+        // it nothing, as the headless count has it.
         calls += drawBatches(queue, false);
         if (!view.skyIsFlat()) {
-            drawSky(view);
+            drawSky(queue);
             ++calls;
         }
         calls += drawSprites(queue);
@@ -230,7 +240,24 @@ int GlRenderDevice::drawFrame(const RenderQueue& queue, const UiDrawList* ui) {
     return calls;
 }
 
-void GlRenderDevice::drawSky(const FrameView& view) {
+void GlRenderDevice::drawSky(const RenderQueue& queue) {
+    const FrameView& view = queue.view();
+    skyVertices_.clear();
+    auto rect = [&](const PixelRect& r) {
+        const Vec2 a(static_cast<float>(r.x0), static_cast<float>(r.y0));
+        const Vec2 b(static_cast<float>(r.x1), static_cast<float>(r.y1));
+        skyVertices_.insert(skyVertices_.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+        skyPixels_ += r.area();
+    };
+    if (skyCover_) {
+        cover_.build(view, queue.instances(), queue.batches());
+        for (const PixelRect& r : cover_.rects())
+            rect(r);
+    } else {
+        rect({0, 0, width_, height_});
+    }
+    if (skyVertices_.empty()) return;
+
     // At the far plane, where the clear left the depth: LEQUAL passes exactly there.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -238,12 +265,22 @@ void GlRenderDevice::drawSky(const FrameView& view) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     skyProgram_.use();
-    glUniformMatrix3fv(skyLoc_.basis, 1, GL_FALSE, glm::value_ptr(view.skyBasis));
+    // A pixel's centre (x, y) to its view direction: to the viewport's -1..1, then through
+    // the camera's basis.
+    const glm::mat3 toViewport(Vec3(2.0f / static_cast<float>(width_), 0, 0),
+                               Vec3(0, 2.0f / static_cast<float>(height_), 0), Vec3(-1, -1, 1));
+    const glm::mat3 fromPixel = view.skyBasis * toViewport;
+    glUniform2f(skyLoc_.viewport, static_cast<float>(width_), static_cast<float>(height_));
+    glUniformMatrix3fv(skyLoc_.fromPixel, 1, GL_FALSE, glm::value_ptr(fromPixel));
     glUniform3fv(skyLoc_.top, 1, glm::value_ptr(view.skyTop));
     glUniform3fv(skyLoc_.horizon, 1, glm::value_ptr(view.skyHorizon));
     glUniform3fv(skyLoc_.ground, 1, glm::value_ptr(view.skyGround));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(Vec2)),
+                 skyVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size()));
+    glBindVertexArray(0);
 }
 
 void GlRenderDevice::uploadInstances(const RenderQueue& queue) {

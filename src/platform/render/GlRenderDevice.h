@@ -11,6 +11,7 @@
 #include "platform/render/GlTextureCache.h"
 #include "platform/render/GlUiPass.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/SkyCover.h"
 
 namespace sb {
 
@@ -57,11 +58,16 @@ class GlRenderDevice : public RenderDevice {
     // software driver pays for the fog's distance at every pixel; what leaving it out is
     // checked against).
     void setFogOnlyInReach(bool on) { fogOnlyInReach_ = on; }
+    // Off: the sky pass covers the whole picture (what leaving out the covered parts is
+    // checked against).
+    void setSkyCover(bool on) { skyCover_ = on; }
+    // The pixels the last frame's sky pass was drawn over (0 without one).
+    int skyPixels() const { return skyPixels_; }
 
   private:
     GlRenderDevice() = default;
     bool init(bool gles, int width, int height, std::string& error);
-    void drawSky(const FrameView& view);
+    void drawSky(const RenderQueue& queue);
     void uploadInstances(const RenderQueue& queue);
     int drawBatches(const RenderQueue& queue, bool blended);
     int drawSprites(const RenderQueue& queue);
@@ -90,12 +96,16 @@ class GlRenderDevice : public RenderDevice {
     int spriteViewProjection_ = -1;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
     struct {
-        int basis, top, horizon, ground;
+        int viewport, fromPixel, top, horizon, ground;
     } skyLoc_{};
+    unsigned skyVao_ = 0, skyVbo_ = 0;
+    SkyCover cover_;
+    std::vector<Vec2> skyVertices_;
+    bool skyCover_ = true;
+    int skyPixels_ = 0;
     std::array<MeshBuffers, kPrimitiveMeshCount * kMeshDetailLevels> meshes_{};
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
-    unsigned emptyVao_ = 0;
     uint32_t maxInstancesPerDraw_ = 0;
     bool faceLighting_ = true;
     bool fogOnlyInReach_ = true;

@@ -116,31 +116,31 @@ std::string meshDefines(bool lit, bool fog, bool faceLight) {
     return d;
 }
 
-// One triangle that covers the screen, on the far plane; each pixel looks up its view
-// direction. Drawn after the opaque meshes with the depth test, so only what they left
-// uncovered is shaded. The direction is linear across the screen, so the vertices work it out
-// and the pixels only normalise its height; the zenith's curve, the height to the power 0.6,
-// is two Newton steps on y^5 = h^3 from a guess read off the float's bits: pow costs a
+// Rectangles on the far plane, given in window pixels: what the opaque meshes surely leave
+// of the picture (see SkyCover). Drawn after the opaque meshes with the depth test, so only
+// what they left uncovered is shaded. Each pixel's view direction follows from its position
+// alone (it is linear across the screen), so the colour does not depend on which rectangle
+// holds it, and only its height is normalised; the zenith's curve, the height to the power
+// 0.6, is two Newton steps on y^5 = h^3 from a guess read off the float's bits: pow costs a
 // software driver a logarithm and an exponential at every sky pixel, three times as much as
 // the rest of the shader, and the steps land within 1e-4 of it.
 const char* const kSkyVertex = R"(
-uniform mat3 uSkyBasis;
-out vec3 vDirection;
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uViewport;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vDirection = uSkyBasis * vec3(p, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(aPixel / uViewport * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
+uniform mat3 uSkyFromPixel;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
-in vec3 vDirection;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float h = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+    vec3 direction = uSkyFromPixel * vec3(gl_FragCoord.xy, 1.0);
+    float h = direction.y * inversesqrt(dot(direction, direction));
     float up = max(h, 1e-6);
     float y = intBitsToFloat(int(0.6 * float(floatBitsToInt(up) - 0x3f800000)) + 0x3f800000);
     float cube = up * up * up;

@@ -281,6 +281,71 @@ TEST_F(OffscreenScene, WhatLiesShortOfTheFogIsDrawnAsTheFoggedShaderDrawsIt) {
     }
 }
 
+// The sky pass is drawn only where the opaque boxes and planes leave the picture open. That
+// must be the picture a sky over the whole screen gives, from every side: over the ground,
+// beside and inside a building, under and over the water, with the ground cut off by the far
+// plane.
+TEST_F(OffscreenScene, LeavingOutTheCoveredSkyDrawsTheSamePicture) {
+    auto& ground = put(PrimitiveMesh::Cube, Vec3(0, -1, 0), Vec4(0.3f, 0.3f, 0.3f, 1));
+    ground.transform().setLocalScale(Vec3(200, 2, 200));
+    auto& tower = put(PrimitiveMesh::Cube, Vec3(-6, 5, 12), Vec4(0.6f, 0.4f, 0.3f, 1));
+    tower.transform().setLocalScale(Vec3(4, 10, 5));
+    auto& turned = put(PrimitiveMesh::Cube, Vec3(7, 4, 20), Vec4(0.4f, 0.5f, 0.6f, 1));
+    turned.transform().setLocalScale(Vec3(6, 8, 3));
+    turned.transform().setEulerAngles(Vec3(0, 35, 0));
+    auto& mirrored = put(PrimitiveMesh::Cube, Vec3(0, 2, 40), Vec4(0.7f, 0.7f, 0.2f, 1));
+    mirrored.transform().setLocalScale(Vec3(-12, 4, 2));
+    auto& water = put(PrimitiveMesh::Plane, Vec3(0, 3, -60), Vec4(0.1f, 0.3f, 0.6f, 1));
+    water.transform().setLocalScale(Vec3(6));
+    put(PrimitiveMesh::Cube, Vec3(2, 1, 6), Vec4(1, 0, 0, 0.5f));  // blended: covers nothing
+    auto& env = tw.add<Environment>("env");
+    env.skyTopColor = Vec3(0.1f, 0.2f, 0.9f);
+    env.skyHorizonColor = Vec3(0.9f, 0.9f, 0.8f);
+    env.groundColor = Vec3(0.5f, 0.2f, 0.1f);
+
+    struct Pose {
+        const char* name;
+        Vec3 position, angles;
+        float farClip;
+    };
+    const Pose poses[] = {
+        {"over the ground", Vec3(0, 2, 0), Vec3(5, 0, 0), 1000},
+        {"looking down", Vec3(0, 12, -4), Vec3(35, 10, 0), 1000},
+        {"rolled", Vec3(1, 3, 0), Vec3(0, 0, 25), 1000},
+        {"the far plane cuts the ground", Vec3(0, 2, 0), Vec3(4, 0, 0), 40},
+        {"against the tower", Vec3(-3.85f, 3, 12), Vec3(0, -80, 0), 1000},
+        {"inside the tower", Vec3(-6, 5, 12), Vec3(0, 30, 0), 1000},
+        {"over the water", Vec3(0, 5, -40), Vec3(20, 180, 0), 1000},
+        {"under the water", Vec3(0, 1, -40), Vec3(-20, 180, 0), 1000},
+    };
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.name);
+        camera_->transform().setPosition(pose.position);
+        camera_->transform().setEulerAngles(pose.angles);
+        camera_->farClip = pose.farClip;
+        window_->device().setSkyCover(false);
+        render();
+        const std::vector<uint8_t> whole = pixels_;
+        const int wholeSky = window_->device().skyPixels();
+        window_->device().setSkyCover(true);
+        render();
+        ASSERT_EQ(pixels_.size(), whole.size());
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += pixels_[i] != whole[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(wholeSky, kWidth * kHeight);
+        EXPECT_LE(window_->device().skyPixels(), wholeSky);
+    }
+    // Over the ground most of the sky pass is left out.
+    camera_->transform().setPosition(Vec3(0, 12, -4));
+    camera_->transform().setEulerAngles(Vec3(35, 10, 0));
+    camera_->farClip = 1000;
+    render();
+    EXPECT_LT(window_->device().skyPixels(), kWidth * kHeight / 4);
+    window_->device().setSkyCover(true);
+}
+
 TEST(OffscreenEs, TheShadersBuildAndDrawUnderOpenGlEs3) {
     WindowOptions o;
     o.offscreen = true;
