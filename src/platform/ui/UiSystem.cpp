@@ -31,6 +31,8 @@ void UiSystem::addCanvas(Canvas& canvas) {
         if (e.canvas.get() == &canvas) return;
     }
     canvases_.push_back({Ref<Canvas>(&canvas), nextOrder_++});
+    world_ = &canvas.world();
+    rootsStale_ = true;
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
@@ -39,25 +41,46 @@ void UiSystem::removeCanvas(Canvas& canvas) {
                                        return !e.canvas || e.canvas.get() == &canvas;
                                    }),
                     canvases_.end());
+    rootsStale_ = true;
 }
 
-std::vector<Canvas*> UiSystem::rootCanvases() const {
-    std::vector<const CanvasEntry*> live;
+// Whether the kept roots still stand. The world's activation stamp moves with every object
+// shown, hidden, made, freed or moved to another parent, and with every component freed, so
+// that the pointers below are read only while it holds. A canvas destroyed during the frame is
+// freed only at its end, so destroyed roots are looked for here (a canvas that sat in one is a
+// root from then on; one that sits in a nested canvas still sits in the canvas above that).
+bool UiSystem::rootsCurrent() const {
+    if (rootsStale_ || !world_ || world_->activationStamp() != rootsStamp_) return false;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i]->isDestroyed() || roots_[i]->sortingOrder != rootOrders_[i]) return false;
+    }
+    return true;
+}
+
+const std::vector<Canvas*>& UiSystem::rootCanvases() const {
+    if (rootsCurrent()) return roots_;
+    live_.clear();
     for (const CanvasEntry& e : canvases_) {
         Canvas* c = e.canvas.get();
         if (!c || c->isDestroyed() || !c->object().activeInTree()) continue;
         // A canvas inside another one is laid out as part of it.
         const Transform* parent = c->object().transform().parent();
         if (parent && parent->object().componentAbove<Canvas>()) continue;
-        live.push_back(&e);
+        live_.push_back(&e);
     }
-    std::stable_sort(live.begin(), live.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
+    std::stable_sort(live_.begin(), live_.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
         return a->canvas->sortingOrder < b->canvas->sortingOrder;
     });
-    std::vector<Canvas*> out;
-    for (const CanvasEntry* e : live)
-        out.push_back(e->canvas.get());
-    return out;
+    roots_.clear();
+    rootOrders_.clear();
+    for (const CanvasEntry* e : live_) {
+        roots_.push_back(e->canvas.get());
+        rootOrders_.push_back(e->canvas->sortingOrder);
+    }
+    live_.clear();
+    rootsStamp_ = world_ ? world_->activationStamp() : 0;
+    rootsStale_ = false;
+    return roots_;
 }
 
 // --- Layout ---------------------------------------------------------------------------------

@@ -85,7 +85,11 @@ class UiSystem : public WorldSystem {
     // Canvases register themselves while they are enabled.
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
-    std::vector<Canvas*> rootCanvases() const;  // in drawing order
+    // The canvases laid out as roots, in drawing order. The list is kept from one call to the
+    // next (the layout asks for it at every lookup of a control) until a canvas comes or goes,
+    // is shown, hidden, destroyed or moved, or gets another sortingOrder; the reference holds
+    // until the next call.
+    const std::vector<Canvas*>& rootCanvases() const;
 
   private:
     enum class CodeAction : uint8_t { Click, Press, Release };
@@ -144,8 +148,17 @@ class UiSystem : public WorldSystem {
     };
     void paintNode(const UiLayout& layout, int index, const std::vector<Look>& looks, Font* font,
                    UiDrawList& out);
+    bool rootsCurrent() const;
     std::vector<CanvasEntry> canvases_;
     uint64_t nextOrder_ = 0;
+    World* world_ = nullptr;  // the canvases' world, whose activation stamp the roots follow
+    // The roots as last worked out, with what they were worked out from: the world's
+    // activation stamp and each root's sortingOrder.
+    mutable std::vector<Canvas*> roots_;
+    mutable std::vector<int> rootOrders_;
+    mutable std::vector<const CanvasEntry*> live_;  // scratch
+    mutable uint64_t rootsStamp_ = 0;
+    mutable bool rootsStale_ = true;
     std::vector<Queued> queued_;
     std::vector<Press> presses_;
     UiLayout layout_;

@@ -378,5 +378,80 @@ TEST(UiKept, TheFocusFrameFollowsTheFocusOverKeptTriangles) {
     EXPECT_TRUE(sameList(moved, h.drawFresh()));
 }
 
+// The list of canvases in drawing order is kept between lookups: every change to which
+// canvases are roots, or to their order, shows in the very next answer, within the frame.
+TEST(UiKept, TheCanvasListFollowsEveryChangeInTheNextAnswer) {
+    struct Canvases {
+        test::UiFixture ui;
+        World& world = ui.tw.world();
+        UiSystem& system = UiSystem::of(world);
+        SceneObject& secondObject = ui.tw.object("Second");
+        Canvas& second = secondObject.add<Canvas>();
+        SceneObject& innerObject = ui.tw.object("Inner", &secondObject);
+        Canvas& inner = innerObject.add<Canvas>();
+
+        std::vector<std::string> names() {
+            std::vector<std::string> out;
+            for (const Canvas* c : system.rootCanvases())
+                out.push_back(c->object().name());
+            return out;
+        }
+    };
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(Canvases&)> change;
+        Names expected;
+        std::function<void(Canvases&)> before = [](Canvases&) {};
+    };
+    const Case cases[] = {
+        {"nothing", [](Canvases&) {}, {"Canvas", "Second"}},
+        {"a canvas comes",
+         [](Canvases& c) { c.ui.tw.object("Third").add<Canvas>().sortingOrder = -1; },
+         {"Third", "Canvas", "Second"}},
+        {"a canvas's object is hidden",
+         [](Canvases& c) { c.ui.canvasObject.setActive(false); },
+         {"Second"}},
+        {"a hidden canvas shows again, after those shown meanwhile",
+         [](Canvases& c) { c.ui.canvasObject.setActive(true); },
+         {"Second", "Canvas"},
+         [](Canvases& c) { c.ui.canvasObject.setActive(false); }},
+        {"a canvas is drawn above the others",
+         [](Canvases& c) { c.ui.canvas.sortingOrder = 3; },
+         {"Second", "Canvas"}},
+        {"a canvas goes back below",
+         [](Canvases& c) { c.second.sortingOrder = 0; },
+         {"Canvas", "Second"},
+         [](Canvases& c) { c.second.sortingOrder = -2; }},
+        {"a canvas is destroyed, seen within the frame",
+         [](Canvases& c) { c.world.destroy(c.ui.canvas); },
+         {"Second"}},
+        {"a canvas is destroyed: the one inside it stands on its own within the frame",
+         [](Canvases& c) { c.world.destroy(c.second); },
+         {"Canvas", "Inner"}},
+        {"a canvas's object is destroyed",
+         [](Canvases& c) {
+             c.world.destroy(c.secondObject);
+             c.ui.tw.frame();
+         },
+         {"Canvas"}},
+        {"a canvas moves into another",
+         [](Canvases& c) { c.secondObject.transform().setParent(&c.ui.canvasObject.transform()); },
+         {"Canvas"}},
+        {"a canvas inside another moves out",
+         [](Canvases& c) { c.innerObject.transform().setParent(nullptr); },
+         {"Canvas", "Second", "Inner"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Canvases c;
+        k.before(c);
+        c.names();  // the list is kept from here on
+        k.change(c);
+        EXPECT_EQ(c.names(), k.expected);
+        EXPECT_EQ(c.names(), k.expected) << "the second answer, from the kept list";
+    }
+}
+
 }  // namespace
 }  // namespace sb
