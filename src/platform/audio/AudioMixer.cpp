@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -213,7 +212,14 @@ void AudioMixer::track(AudioSource& source) {
     for (const auto& s : sources_) {
         if (s.get() == &source) return;
     }
-    sources_.push_back(Ref<AudioSource>(&source));
+    // In the order of their ids, so that each frame's sync finds a voice's source by a search
+    // of the list rather than in a table built anew. Those gone go first: the search needs
+    // every entry's id.
+    std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
+    auto at = std::lower_bound(
+        sources_.begin(), sources_.end(), source.sourceId(),
+        [](const Ref<AudioSource>& e, uint64_t id) { return e.get()->sourceId() < id; });
+    sources_.insert(at, Ref<AudioSource>(&source));
 }
 
 void AudioMixer::addListener(AudioListener& listener) {
@@ -280,12 +286,9 @@ void AudioMixer::sync(World& world) {
             return;
         }
     }
-    std::unordered_map<uint64_t, AudioSource*> byId;
-    sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
-                                  [](const Ref<AudioSource>& s) { return !s; }),
-                   sources_.end());
-    for (const auto& s : sources_)
-        byId[s->sourceId()] = s.get();
+    // Those gone are dropped; the others stay in the order of their ids (unique), kept so by
+    // track().
+    std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
 
     std::lock_guard lock(mutex_);
     const bool audible = device_ != nullptr || manual_;
@@ -303,8 +306,11 @@ void AudioMixer::sync(World& world) {
     }
     for (auto& v : voices_) {
         if (v->owner != 0) {
-            auto it = byId.find(v->owner);
-            AudioSource* s = it == byId.end() ? nullptr : it->second;
+            auto it = std::lower_bound(
+                sources_.begin(), sources_.end(), v->owner,
+                [](const Ref<AudioSource>& e, uint64_t id) { return e.get()->sourceId() < id; });
+            AudioSource* s =
+                it != sources_.end() && (*it)->sourceId() == v->owner ? it->get() : nullptr;
             if (!s || !s->isActiveAndEnabled() ||
                 (!v->oneShot && (s->mainVoice() != v->id || s->clip.get() != v->clip.get()))) {
                 v->done = true;  // source gone or silenced, or its clip replaced

@@ -241,6 +241,40 @@ TEST_F(AudioMixing, SettingsTakeEffectAtTheFrameEnd) {
     EXPECT_NEAR(heard().first, 0.2f, 1e-5);
 }
 
+// Each frame every voice finds its own source, however the sources were made, started and
+// let go: levels one, two, four and eight hundredths tell in the mix which ones are heard.
+TEST_F(AudioMixing, EveryVoiceFollowsItsOwnSourceWhateverOrderTheyStartedIn) {
+    AudioSource& b = tw.add<AudioSource>("B");
+    AudioSource& c = tw.add<AudioSource>("C");
+    AudioSource& d = tw.add<AudioSource>("D");
+    AudioSource* sources[] = {&source, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        sources[i]->clip = level(0.01f * float(1 << i), 5.0);
+        sources[i]->loop = true;
+    }
+    // Started out of the order they were made in.
+    for (AudioSource* s : {&d, &b, &source, &c})
+        s->play();
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.15f, 1e-5) << "all four";
+    c.volume = 0.5f;
+    d.mute = true;
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.01f + 0.02f + 0.02f, 1e-5) << "each its own settings";
+    tw->destroy(b.object());
+    tw.frames(2);
+    EXPECT_EQ(mixer.voiceCount(), 3);
+    EXPECT_NEAR(heard().first, 0.01f + 0.02f, 1e-5) << "the one gone is silent";
+    // One made last starts while the others play; the muted one is heard again.
+    AudioSource& e = tw.add<AudioSource>("E");
+    e.clip = level(0.16f, 5.0);
+    e.play();
+    d.mute = false;
+    tw.frame();
+    EXPECT_NEAR(heard().first, 0.01f + 0.02f + 0.08f + 0.16f, 1e-5);
+    EXPECT_EQ(mixer.voiceCount(), 4);
+}
+
 TEST_F(AudioMixing, EachGroupFollowsItsOwnVolumeAndOneShotsAreEffects) {
     // A music source whose one-shots (the dialogs' clicks on the music slot) are effects.
     source.clip = level(0.1f, 5.0);
