@@ -1056,8 +1056,14 @@ struct QueryFilter {
 
     bool object(const btBroadphaseProxy* proxy) const {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyRecord)
-            return !static_cast<const BodyRecord*>(o->getUserPointer())->parts.empty();
+        if (o->getUserIndex() == kBodyRecord) {
+            // A body none of whose parts the query takes (a car, to a camera that looks out
+            // for buildings) is passed over whole, not met part by part to no effect.
+            for (const ColliderRecord* p :
+                 static_cast<const BodyRecord*>(o->getUserPointer())->parts)
+                if (accepts(p)) return true;
+            return false;
+        }
         if (o->getUserIndex() != kColliderRecord) return false;
         return accepts(static_cast<const ColliderRecord*>(o->getUserPointer()));
     }
@@ -1109,11 +1115,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     void meetBox(const btCollisionObject& o, const btBoxShape& box, const btTransform& pose,
                  int child) {
+        ColliderRecord* c = colliderAt(&o, child);
+        if (!filter.accepts(c)) return;
         float fraction;
         btVector3 n;
         if (!segmentEntersBox(box.getHalfExtentsWithMargin(), pose, from, to, fraction, n)) return;
-        ColliderRecord* c = colliderAt(&o, child);
-        if (!filter.accepts(c) || fraction >= m_closestHitFraction) return;
+        if (fraction >= m_closestHitFraction) return;
         m_closestHitFraction = fraction;
         m_collisionObject = &o;
         hit = c;

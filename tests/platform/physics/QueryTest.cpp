@@ -200,6 +200,17 @@ TEST_F(QueryTest, SphereCastHonoursMaskTriggersAndCompoundParts) {
     EXPECT_EQ(hit->object, &front);
     EXPECT_EQ(hit->rigidBody, car.component<RigidBody>());
     EXPECT_FALSE(physics().sphereCast(from, 0.2f, ahead, 50, layerBit(3)));
+    // A body none of whose parts is on the mask's layers is no obstacle: the wall behind the
+    // car is met through it, by a sphere and by a ray.
+    box("wall", {0, 0, 20}, 1.0f, 0).setLayer(3);
+    hit = physics().sphereCast(from, 0.2f, ahead, 50, layerBit(3));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "wall");
+    EXPECT_NEAR(hit->distance, 19.3f, 1e-3f);
+    hit = physics().raycast(from, ahead, 50, layerBit(3));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "wall");
+    EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, BadSphereCastsFindNothing) {
