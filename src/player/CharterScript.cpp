@@ -24,7 +24,9 @@ SB_REFLECT(CharterScript, sb::Behaviour) {
     r.field("counter", &CharterScript::counter)
         .describe("Index of the way point being walked to; read only");
     r.property("hit", &CharterScript::hit, &CharterScript::setHit)
-        .describe("What the look-ahead ray met this frame (null when nothing); read only");
+        .describe(
+            "What the look-ahead ray met at this frame's look (null when nothing; while no "
+            "police-car model has a collider the ray is cast when this is read); read only");
 }
 
 void CharterScript::onStart() {
@@ -39,11 +41,36 @@ void CharterScript::onStart() {
 
 void CharterScript::onFrame() {
     sb::Transform& self = transform();
-    const sb::Vec3 origin = self.position() + frontoffSets;
-    auto found = sb::PhysicsWorld::of(world()).raycast(origin, self.forward(), kLookAhead);
+    sb::PhysicsWorld& physics = sb::PhysicsWorld::of(world());
+    lookFrom_ = self.position() + frontoffSets;
+    lookAlong_ = self.forward();
+    // Only the police-car model halts the walk. While none has a collider, the ray's answer
+    // cannot change what the walker does, and a dozen walkers' rays are a good part of a
+    // city frame: the world is readied as the ray would have readied it, and the ray is cast
+    // when somebody reads what it met. Colliders made this frame are tested apart by a ray
+    // cast now and not seen by one cast later, so then it is cast now.
+    if (physics.collidersOnObjectsNamed(kBlockerName) == 0 && !physics.prepareForQueries()) {
+        hit_.reset();
+        lookPending_ = true;
+        walk();
+        return;
+    }
+    lookPending_ = false;
+    auto found = physics.raycast(lookFrom_, lookAlong_, kLookAhead);
     hit_.reset(found ? found->object : nullptr);
     if (found && found->object && found->object->name() == kBlockerName) return;
     walk();
+}
+
+sb::Ref<sb::SceneObject> CharterScript::hit() const {
+    if (lookPending_) {
+        lookPending_ = false;
+        // Against the colliders as placed, readying nothing: reading must not change what the
+        // physics does next. Until a step or a change of colliders, that is what the look saw.
+        auto found = sb::PhysicsWorld::of(world()).raycastPlaced(lookFrom_, lookAlong_, kLookAhead);
+        hit_.reset(found ? found->object : nullptr);
+    }
+    return hit_;
 }
 
 void CharterScript::walk() {

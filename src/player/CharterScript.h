@@ -28,9 +28,9 @@ class CharterScript : public sb::Behaviour {
     bool isComplete = false;
     int counter = 0;
 
-    // What the look-ahead ray met this frame (null when nothing). Automation may read it;
-    // writing it is ignored, the next frame's ray sets it again.
-    sb::Ref<sb::SceneObject> hit() const { return hit_; }
+    // What the look-ahead ray met at this frame's look (null when nothing). Automation may
+    // read it; writing it is ignored, the next frame's look sets it again.
+    sb::Ref<sb::SceneObject> hit() const;
     void setHit(sb::Ref<sb::SceneObject>) {}
 
     void onStart() override;
@@ -39,6 +39,11 @@ class CharterScript : public sb::Behaviour {
   private:
     void walk();
 
-    sb::Ref<sb::SceneObject> hit_;
+    // While no police-car model has a collider the ray cannot stop the walk: it is then cast
+    // only when `hit` is read, from where the walker looked (`lookPending_`).
+    mutable sb::Ref<sb::SceneObject> hit_;
+    mutable bool lookPending_ = false;
+    sb::Vec3 lookFrom_{0};
+    sb::Vec3 lookAlong_{0};
     sb::math::StraightFacing facing_;
 };

@@ -172,6 +172,60 @@ TEST(PathWalker, WalksOnOnceThePoliceCarIsGone) {
     EXPECT_NEAR(p.position().z, 1.0f, 0.05f) << "half a second at 2 units per second";
 }
 
+// Whether the police-car model is there decides the walk, however it came to be there or
+// stopped being it: made, renamed to it or away from it, turned off and on.
+TEST(PathWalker, HaltsWhileAColliderOnThePoliceCarModelIsAheadHoweverItGotThere) {
+    Pedestrian p({{0, 0, 50}});
+    sb::SceneObject& crate = p.tw.object("crate");
+    crate.transform().setPosition(Vec3(0, 1, 5));
+    crate.add<sb::BoxCollider>();
+    const auto walked = [&](int frames) {
+        const float before = p.position().z;
+        p.tw.frames(frames);
+        return p.position().z - before;
+    };
+    EXPECT_GT(walked(10), 0.2f) << "a crate does not halt it";
+    EXPECT_EQ(p.walker->hit().get(), &crate) << "what is ahead is reported all the same";
+    crate.setName(CharterScript::kBlockerName);
+    EXPECT_FLOAT_EQ(walked(10), 0.0f) << "renamed to the police-car model";
+    EXPECT_EQ(p.walker->hit().get(), &crate);
+    crate.setActive(false);
+    EXPECT_GT(walked(10), 0.2f) << "turned off";
+    EXPECT_EQ(p.walker->hit().get(), nullptr) << "nothing ahead once it is off";
+    crate.setActive(true);
+    EXPECT_FLOAT_EQ(walked(10), 0.0f) << "turned on again";
+    crate.setName("crate");
+    EXPECT_GT(walked(10), 0.2f) << "renamed away";
+}
+
+// What the look met is the same whether it is read after every frame or only now and then,
+// and reading it changes nothing of the walk.
+TEST(PathWalker, WhatTheLookMetReadsTheSameHoweverOftenItIsRead) {
+    Pedestrian often({{0, 0, 50}});
+    Pedestrian seldom({{0, 0, 50}});
+    for (Pedestrian* p : {&often, &seldom}) {
+        sb::SceneObject& post = p->tw.object("post");
+        post.transform().setPosition(Vec3(0, 1, 9));
+        post.transform().setLocalScale(Vec3(0.3f, 2, 0.3f));
+        post.add<sb::BoxCollider>();
+    }
+    int sawPost = 0, sawNothing = 0;
+    for (int frame = 1; frame <= 360; ++frame) {
+        often.tw.frame();
+        seldom.tw.frame();
+        const bool seen = often.walker->hit().get() != nullptr;
+        (seen ? sawPost : sawNothing) += 1;
+        if (frame % 30 == 0) {
+            EXPECT_EQ(seldom.walker->hit().get() != nullptr, seen) << "frame " << frame;
+            EXPECT_EQ(seldom.position(), often.position()) << "frame " << frame;
+        }
+    }
+    // Nothing ahead, then the post within reach, then nothing once the ray starts beyond it.
+    EXPECT_GT(sawPost, 100);
+    EXPECT_GT(sawNothing, 100);
+    EXPECT_GT(often.position().z, 9.5f) << "walked on through the post";
+}
+
 TEST(PathWalker, PoliceCarSwitchStopsTheWalk) {
     Pedestrian p({{0, 0, 50}});
     p.walker->isCollideWithPoliceCar = true;

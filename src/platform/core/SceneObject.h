@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +26,13 @@ class SceneObject : public Object {
     ~SceneObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        renames_.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Counts every setName() of any object: whoever keeps a count of objects by name (the
+    // physics, for colliders on a model) counts again when it moved on.
+    static uint64_t renameCount() { return renames_.load(std::memory_order_relaxed); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     int layer() const { return layer_; }
@@ -76,6 +84,8 @@ class SceneObject : public Object {
     void reparent(SceneObject* parent, bool keepWorldPose);
     void refreshActiveInTree();
     void setScene(Scene* scene);
+
+    static inline std::atomic<uint64_t> renames_{0};
 
     World& world_;
     Scene* scene_ = nullptr;

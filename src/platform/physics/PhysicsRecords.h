@@ -83,6 +83,7 @@ struct ColliderRecord {
     size_t standaloneIndex = SIZE_MAX;       // in PhysicsWorld::standalone_
     size_t riderIndex = SIZE_MAX;            // in PhysicsWorld::riders_
     bool moved = false;                      // its transform changed: found by this step's sync
+    uint32_t names = 0;  // the name counts it is in (see PhysicsWorld::collidersOnObjectsNamed)
 };
 
 // A collider not yet placed, as the queries see it until the next step places it: its pose

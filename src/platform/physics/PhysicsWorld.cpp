@@ -206,6 +206,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
     rec->index = colliders_.size();
     c.record_ = rec.get();
     colliders_.push_back(std::move(rec));
+    if (!nameCounts_.empty()) countNamesOf(*c.record_);
     watch(*c.record_);
     queue(*c.record_);
 }
@@ -631,6 +632,9 @@ void PhysicsWorld::build(BodyRecord& b) {
 }
 
 void PhysicsWorld::destroyRecord(ColliderRecord& c) {
+    for (size_t i = 0; c.names != 0 && i < nameCounts_.size(); ++i) {
+        if (c.names & (1u << i)) --nameCounts_[i].count;
+    }
     if (c.queued) {
         std::erase(queuedColliders_, &c);
         unplacedStale_ = true;
@@ -1297,14 +1301,68 @@ RigidBody* PhysicsWorld::bodyOf(const ColliderRecord& c) const {
     return c.body ? c.body->component : nullptr;
 }
 
+bool PhysicsWorld::prepareForQueries() {
+    return !torn() && prepareQuery();
+}
+
+int PhysicsWorld::collidersOnObjectsNamed(std::string_view name) {
+    if (namesCountedAt_ != SceneObject::renameCount()) countNames();
+    for (const NameCount& n : nameCounts_) {
+        if (n.name == name) return n.count;
+    }
+    if (nameCounts_.size() < kMaxNameCounts) {
+        nameCounts_.push_back({std::string(name), 0});
+        countNames();
+        return nameCounts_.back().count;
+    }
+    // More names than a record has bits for: counted on every ask.
+    int count = 0;
+    for (const auto& c : colliders_) {
+        if (c->component && c->component->object().name() == name) ++count;
+    }
+    return count;
+}
+
+void PhysicsWorld::countNames() {
+    namesCountedAt_ = SceneObject::renameCount();
+    for (NameCount& n : nameCounts_)
+        n.count = 0;
+    for (const auto& c : colliders_) {
+        c->names = 0;
+        countNamesOf(*c);
+    }
+}
+
+void PhysicsWorld::countNamesOf(ColliderRecord& c) {
+    if (!c.component) return;
+    const std::string& name = c.component->object().name();
+    for (size_t i = 0; i < nameCounts_.size(); ++i) {
+        if (nameCounts_[i].name != name) continue;
+        ++nameCounts_[i].count;
+        c.names |= 1u << i;
+    }
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
                                                 float maxDistance, uint32_t layerMask,
                                                 bool hitTriggers) {
+    return castRay(origin, direction, maxDistance, layerMask, hitTriggers, true);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycastPlaced(const Vec3& origin, const Vec3& direction,
+                                                      float maxDistance, uint32_t layerMask,
+                                                      bool hitTriggers) {
+    return castRay(origin, direction, maxDistance, layerMask, hitTriggers, false);
+}
+
+std::optional<RaycastHit> PhysicsWorld::castRay(const Vec3& origin, const Vec3& direction,
+                                                float maxDistance, uint32_t layerMask,
+                                                bool hitTriggers, bool prepare) {
     if (torn() || !math::isFinite(origin) || !math::isFinite(direction)) return std::nullopt;
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || layerMask == 0) return std::nullopt;
     maxDistance = std::min(maxDistance, kMaxRayDistance);
-    const bool unplaced = prepareQuery();
+    const bool unplaced = prepare && prepareQuery();
     Vec3 dir = direction / len;
     btVector3 from = bt::vec(origin), to = bt::vec(origin + dir * maxDistance);
     RayCallback cb;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,23 @@ class PhysicsWorld : public WorldSystem {
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    // The same ray against the colliders as Bullet holds them now, readying nothing first:
+    // colliders waiting to be placed or to join are not seen, and nothing is placed as a
+    // side effect. For reading again, without changing what the game does next, what a ray
+    // cast earlier in the frame met while the world had nothing waiting.
+    std::optional<RaycastHit> raycastPlaced(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance, uint32_t layerMask = kAllLayers,
+                                            bool hitTriggers = true);
+    // Readies the world for queries exactly as any query does first, for code that asks none
+    // this time because it can tell the answer would not matter: what waits is then taken over
+    // at the same point as when it asked. True while colliders made since the last step are
+    // still waiting to join (queries test those apart, so a ray cast now may differ from one
+    // cast later with raycastPlaced).
+    bool prepareForQueries();
+    // Enabled colliders on objects of this name (a ray with every layer and triggers could
+    // meet any of them). The first ask for a name counts them; from then on the count follows
+    // colliders as they come and go, and counts again after any object is renamed.
+    int collidersOnObjectsNamed(std::string_view name);
     // The first collider a sphere of `radius` meets when moved from `origin` along `direction`
     // by at most `maxDistance`; `distance` is how far its centre got, `point` the contact.
     // Colliders the sphere already touches at `origin` are not met.
@@ -198,6 +217,8 @@ class PhysicsWorld : public WorldSystem {
     // Brings Bullet up to date for a query, or, when all that waits is new colliders (and new
     // bodies made of them), readies those to be tested on their own: true then.
     bool prepareQuery();
+    std::optional<RaycastHit> castRay(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      uint32_t layerMask, bool hitTriggers, bool prepare);
     void readyForQuery(UnplacedCollider& u);
     btCollisionObject& probe(const UnplacedCollider& u);
     RigidBody* bodyOf(const ColliderRecord& c) const;
@@ -248,6 +269,18 @@ class PhysicsWorld : public WorldSystem {
     std::vector<IgnoredPair> ignored_;
     std::vector<std::pair<btCollisionObject*, btCollisionObject*>> appliedIgnores_;
     bool ignoresDirty_ = false;
+
+    // Counts of colliders by the name of their object (see collidersOnObjectsNamed). A
+    // record's `names` has bit i set while it is counted in entry i.
+    struct NameCount {
+        std::string name;
+        int count = 0;
+    };
+    static constexpr size_t kMaxNameCounts = 32;
+    void countNames();
+    void countNamesOf(ColliderRecord& c);
+    std::vector<NameCount> nameCounts_;
+    uint64_t namesCountedAt_ = 0;  // SceneObject::renameCount() when last counted
 
     uint32_t nextColliderId_ = 1;
     int64_t steps_ = 0;

@@ -238,6 +238,60 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
     EXPECT_EQ(physics().overlapSphere({4, 0, 0}, 0.1f).size(), 1u);
 }
 
+// raycastPlaced reads Bullet as it stands: a collider made this frame is not met until the
+// step places it, and reading places nothing (it is still unmet after the read).
+TEST_F(QueryTest, APlacedOnlyRayMeetsNewCollidersOnlyOnceAStepPlacedThem) {
+    SceneObject& old = box("old", {0, 0, 8}, 1.0f, 0);
+    steps(1);
+    SceneObject& fresh = box("new", {0, 0, 4}, 1.0f, 0);
+    for (int read = 0; read < 2; ++read) {
+        auto placed = physics().raycastPlaced({0, 0, 0}, {0, 0, 1}, 20);
+        ASSERT_TRUE(placed) << "read " << read;
+        EXPECT_EQ(placed->object, &old) << "read " << read;
+    }
+    EXPECT_TRUE(physics().prepareForQueries()) << "the new collider still waits";
+    auto now = physics().raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->object, &fresh);
+    steps(1);
+    EXPECT_FALSE(physics().prepareForQueries()) << "nothing waits after the step";
+    auto placed = physics().raycastPlaced({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->object, &fresh);
+    EXPECT_NEAR(placed->distance, 3.5f, 1e-3f);
+    EXPECT_FALSE(physics().raycastPlaced({0, 0, 0}, {0, 0, 1}, 3.0f)) << "shorter";
+    EXPECT_FALSE(physics().raycastPlaced({0, 0, 0}, {0, 0, 0}, 20)) << "no direction";
+}
+
+// The count of colliders on objects of a name follows colliders coming and going, objects
+// turned off and on and renamed either way, from before the first ask and after it.
+TEST_F(QueryTest, CollidersOnObjectsOfANameAreCountedAsTheyComeGoAndAreRenamed) {
+    const std::string kName = "model";
+    SceneObject& a = box(kName, {0, 0, 0}, 1.0f, 0);
+    a.add<SphereCollider>();  // two colliders on one object count twice
+    SceneObject& b = box("other", {5, 0, 0}, 1.0f, 0);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 2);
+    EXPECT_EQ(physics().collidersOnObjectsNamed("nobody"), 0);
+    SceneObject& c = box(kName, {9, 0, 0}, 1.0f, 1.0f);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 3) << "added after the first ask";
+    c.setActive(false);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 2) << "its object turned off";
+    b.setName(kName);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 3) << "renamed to the name";
+    a.setName("renamed");
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 1) << "renamed away";
+    a.setName(kName);
+    c.setActive(true);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 4);
+    tw->destroy(*a.component<SphereCollider>());
+    steps(1);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 3) << "one collider destroyed";
+    tw->destroy(a);
+    steps(1);
+    EXPECT_EQ(physics().collidersOnObjectsNamed(kName), 2) << "its object destroyed";
+    EXPECT_EQ(physics().collidersOnObjectsNamed("renamed"), 0);
+}
+
 TEST_F(QueryTest, OverlapSphereLeavesOutWhatWasDestroyedThisFrame) {
     SceneObject& gone = box("gone", {0, 0, 0});
     box("kept", {0, 0, 1.5f});
